@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// True for the characters trimmed from both ends of user text: tab, the Unicode
+// space separators, and the line breaks LF, VT, FF, CR, NEL, LS and PS.
+bool isTrimmedCharacter(char32_t c);
+
+// The text without trimmed characters at either end. Expects UTF-8; ill-formed
+// bytes are never trimmed.
+std::string trimmed(std::string_view text);
+
+// Valid UTF-8 for any bytes: each maximal ill-formed subsequence becomes U+FFFD.
+std::string decodeUtf8Lenient(std::string_view bytes);
+
+// Decodes the UTF-8 sequence at `offset`; returns the scalar (U+FFFD for an
+// ill-formed sequence) and advances `offset` past the maximal subsequence read.
+char32_t nextCodePoint(std::string_view bytes, std::size_t& offset);
+
+void appendUtf8(std::string& out, char32_t c);
+
+}  // namespace tavrin
