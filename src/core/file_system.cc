@@ -44,7 +44,10 @@ std::string readFile(const std::filesystem::path& file) {
 }
 
 void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes, mode_t mode) {
-    std::string temporary = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += file.filename().string();
+    name += ".XXXXXX";
+    std::string temporary = (file.parent_path() / name).string();
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) throw FileError::fromErrno(FileError::Code::writeUnknown, file, "saved", errno);
     auto fail = [&](int error) {

@@ -21,6 +21,7 @@ namespace {
 
 Json parseJson(std::string_view bytes) {
     try {
+        if (isValidUtf8(bytes)) return Json::parse(bytes);
         return Json::parse(decodeUtf8Lenient(bytes));
     } catch (const Json::parse_error&) {
         throw JsonDecodingError("The data couldn\xE2\x80\x99t be read because it isn\xE2\x80\x99t in the correct format.");

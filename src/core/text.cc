@@ -73,6 +73,19 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+bool isValidUtf8(std::string_view bytes) {
+    std::size_t offset = 0;
+    while (offset < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[offset]) < 0x80) {
+            ++offset;
+            continue;
+        }
+        std::size_t start = offset;
+        if (nextCodePoint(bytes, offset) == 0xFFFD && bytes.substr(start, offset - start) != "\xEF\xBF\xBD") return false;
+    }
+    return true;
+}
+
 std::string decodeUtf8Lenient(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

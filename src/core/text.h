@@ -13,6 +13,8 @@ bool isTrimmedCharacter(char32_t c);
 // bytes are never trimmed.
 std::string trimmed(std::string_view text);
 
+bool isValidUtf8(std::string_view bytes);
+
 // Valid UTF-8 for any bytes: each maximal ill-formed subsequence becomes U+FFFD.
 std::string decodeUtf8Lenient(std::string_view bytes);
 
