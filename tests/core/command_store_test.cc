@@ -197,12 +197,35 @@ TEST_F(CommandStoreTest, UnusableRootsGiveReadableErrorsAndKeepThePreviousFile) 
         EXPECT_NE(std::string(error.what()).find("plain file"), std::string::npos) << error.what();
     }
 
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     CommandStore store(paths);
     auto a = command("a");
     store.save({a}, 1);
-    std::filesystem::permissions(paths.rootDirectory(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_THROW(store.save({command("b")}, 2), FileError);
+    // Root writes into read-only folders, so the attempt runs as an unprivileged user.
+    auto attempt = [&] {
+        std::filesystem::permissions(paths.rootDirectory(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        try {
+            CommandStore(paths).save({command("b")}, 2);
+            return false;
+        } catch (const FileError& error) {
+            return std::string(error.what()).find("commands.json") != std::string::npos;
+        }
+    };
+    if (::geteuid() == 0) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+            ASSERT_EQ(::chown(entry.path().c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+        pid_t child = ::fork();
+        if (child == 0) {
+            bool refused = ::setgid(65534) == 0 && ::setuid(65534) == 0 && attempt();
+            std::_Exit(refused ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+        EXPECT_TRUE(attempt());
+    }
     std::filesystem::permissions(paths.rootDirectory(), std::filesystem::perms::owner_all);
     EXPECT_EQ(store.load(), (CommandStore::List{a}));
 }
