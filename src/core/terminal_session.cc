@@ -1,0 +1,126 @@
+#include "core/terminal_session.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "core/file_error.h"
+#include "core/file_system.h"
+#include "core/pane_input.h"
+#include "core/runner_script.h"
+#include "core/text.h"
+#include "core/tmux_calls.h"
+
+namespace tavrin {
+
+TerminalSession TerminalSession::forCommand(const SavedCommand& command, const ApplicationPaths& paths,
+                                            const std::filesystem::path& loginShell, std::int64_t openFileLimit) {
+    return {command.sessionName(),
+            command.workingDirectory,
+            paths.logsDirectory(),
+            paths.runnersDirectory(),
+            paths.logFile(command),
+            paths.runnerFile(command),
+            RunnerScript::text(command.workingDirectory, loginShell, openFileLimit)};
+}
+
+void emptyLogInPlace(const std::filesystem::path& logFile) {
+    int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw FileError::fromErrno(FileError::Code::writeUnknown, logFile, "saved", errno);
+    ::close(fd);
+}
+
+bool createLogIfMissing(const std::filesystem::path& logFile) {
+    // Never replaces an existing file: the other program may have just created
+    // it and piped its tee into it.
+    int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    if (errno == EEXIST) return true;
+    throw FileError::fromErrno(FileError::Code::writeUnknown, logFile, "saved", errno);
+}
+
+bool terminalSessionUsesCurrentRunner(const TmuxServer& server, const std::string& session) {
+    try {
+        auto result = server.run(TmuxCalls::readRunnerVersion(session));
+        return result.status == 0 && trimmed(result.output) == RunnerScript::kVersion;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void markTerminalSessionRunnerCurrent(const TmuxServer& server, const std::string& session) {
+    server.runChecked(TmuxCalls::writeRunnerVersion(session));
+}
+
+void ensureTerminalLogging(const TmuxServer& server, const std::string& session, const std::filesystem::path& logFile) {
+    bool logExisted = createLogIfMissing(logFile);
+    auto pipe = server.runChecked(TmuxCalls::pipeTest(session));
+    bool piped = trimmed(pipe.output) == "1";
+    if (piped && logExisted) return;
+    server.runChecked(TmuxCalls::pipeStart(session, logFile, /*onlyWhenUnpiped=*/!piped));
+}
+
+bool migrateTerminalSession(const TmuxServer& server, const TerminalSession& session, const TerminalSessionOptions& options) {
+    if (options.hasForegroundProcess && options.hasForegroundProcess()) {
+        ensureTerminalLogging(server, session.name, session.logFile);
+        return false;
+    }
+    RunnerScript::write(session.runnerFile, session.runnerScript);
+    server.runChecked(TmuxCalls::respawnPane(session.name, session.workingDirectory, session.runnerFile));
+    if (options.respawned) options.respawned();
+    markTerminalSessionRunnerCurrent(server, session.name);
+    ensureTerminalLogging(server, session.name, session.logFile);
+    if (options.pressEnterInFreshShell) sendKey(server, session.name, "Enter");
+    return true;
+}
+
+bool ensureTerminalSession(const TmuxServer& server, const TerminalSession& session, const TerminalSessionOptions& options) {
+    if (!server.executable()) throw CommandRuntimeError::executableMissing();
+    createDirectories(session.logsDirectory);
+    createDirectories(session.runnersDirectory);
+
+    bool exists = false;
+    try {
+        exists = server.run(TmuxCalls::hasSession(session.name)).status == 0;
+    } catch (const std::exception&) {
+        exists = false;  // a test that cannot run counts as no session
+    }
+
+    if (exists) {
+        if (!options.migrateOutdatedSession || terminalSessionUsesCurrentRunner(server, session.name)) {
+            ensureTerminalLogging(server, session.name, session.logFile);
+            return false;
+        }
+        return migrateTerminalSession(server, session, options);
+    }
+
+    emptyLogInPlace(session.logFile);
+    RunnerScript::write(session.runnerFile, session.runnerScript);
+    server.runChecked(TmuxCalls::newSession(session.name, session.workingDirectory, session.runnerFile));
+    try {
+        markTerminalSessionRunnerCurrent(server, session.name);
+        ensureTerminalLogging(server, session.name, session.logFile);
+    } catch (...) {
+        try {
+            server.run(TmuxCalls::killSession(session.name));
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    if (options.pressEnterInFreshShell) sendKey(server, session.name, "Enter");
+    return true;
+}
+
+void waitForTerminalToBecomeReady(const TmuxServer& server, const std::string& session, const std::function<void()>& pause) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto capture = server.runChecked(TmuxCalls::readinessCapture(session));
+        if (!trimmed(capture.output).empty()) return;
+        pause();
+    }
+    throw CommandRuntimeError::commandFailed("The interactive terminal did not become ready within five seconds.");
+}
+
+}  // namespace tavrin
