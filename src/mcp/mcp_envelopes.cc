@@ -46,4 +46,15 @@ void writeResponse(const Json& envelope, const MCPResponseWriter& write) {
     write(line);
 }
 
+void writeSuccessResponse(const std::optional<Json>& id, std::string_view serializedResult,
+                          const MCPResponseWriter& write) {
+    // Members in the writer's sorted order: "id", "jsonrpc", "result".
+    std::string line = "{\"id\":";
+    line += writeCompactJson(idOrNull(id));
+    line += ",\"jsonrpc\":\"2.0\",\"result\":";
+    line += serializedResult;
+    line += "}\n";
+    write(line);
+}
+
 }  // namespace tavrin

@@ -31,4 +31,9 @@ Json errorResponse(const std::optional<Json>& id, int code, const std::string& m
 // request goes unanswered.
 void writeResponse(const Json& envelope, const MCPResponseWriter& write);
 
+// The same line as writeResponse(successResponse(id, result)) for a result
+// that is already written compactly (a fixed result serialized once).
+void writeSuccessResponse(const std::optional<Json>& id, std::string_view serializedResult,
+                          const MCPResponseWriter& write);
+
 }  // namespace tavrin

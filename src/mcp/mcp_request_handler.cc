@@ -100,7 +100,8 @@ void MCPRequestHandler::dispatch(const Json& request, const std::optional<Json>&
     } else if (method == "ping") {
         writeResponse(successResponse(id, Json::object()), write);
     } else if (method == "tools/list") {
-        writeResponse(successResponse(id, Json{{"tools", toolDefinitions()}}), write);
+        // The catalog never changes: its text is written once, not per request.
+        writeSuccessResponse(id, serializedToolsListResult(), write);
     } else if (method == "tools/call") {
         callTool(request, id, write);
     } else if (method == "resources/list") {

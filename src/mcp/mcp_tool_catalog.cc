@@ -156,4 +156,9 @@ Json toolDefinitions() {
     return tools;
 }
 
+const std::string& serializedToolsListResult() {
+    static const std::string text = writeCompactJson(Json{{"tools", toolDefinitions()}});
+    return text;
+}
+
 }  // namespace tavrin

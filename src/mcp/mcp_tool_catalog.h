@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/json_writer.h"
@@ -37,5 +38,8 @@ std::optional<MCPTool> toolNamed(std::string_view name);
 // The ten tool definitions that "tools/list" returns, in catalog order: name,
 // title, description, input schema and behaviour hints.
 Json toolDefinitions();
+
+// {"tools": toolDefinitions()} written compactly; fixed, so written once.
+const std::string& serializedToolsListResult();
 
 }  // namespace tavrin

@@ -10,6 +10,8 @@
 
 #include "mcp/mcp_argument_readers.h"
 #include "mcp/mcp_process.h"
+#include "mcp/mcp_request_handler.h"
+#include "mcp/mcp_tool_catalog.h"
 #include "mcp/mcp_server_error.h"
 
 namespace tavrin {
@@ -90,6 +92,19 @@ TEST(MCPToolCatalog, ToolsListGivesTheTenToolsExactly) {
     // Integers in the schemas are written as JSON integers.
     EXPECT_NE(line.find(R"("maximum":98304)"), std::string::npos);
     EXPECT_EQ(line.find("98304.0"), std::string::npos);
+}
+
+TEST(MCPToolCatalog, TheWrittenOnceListIsTheLineTheEnvelopeWouldGive) {
+    MCPRequestHandler handler(std::make_unique<MCPCommandTools>(), std::nullopt);
+    for (const char* id : {"1", "null", "\"a/b\"", "-2.5", "{\"k\":[1]}"}) {
+        std::string written;
+        handler.handle(std::string(R"({"jsonrpc":"2.0","method":"tools/list","id":)") + id + "}",
+                       [&](std::string_view line) { written += line; });
+        std::string expected;
+        writeResponse(successResponse(Json::parse(id), Json{{"tools", toolDefinitions()}}),
+                      [&](std::string_view line) { expected += line; });
+        EXPECT_EQ(written, expected) << id;
+    }
 }
 
 void expectInvalidArguments(const std::function<void()>& read, const std::string& message) {
