@@ -25,6 +25,29 @@ const char* const kSkillInstructions =
     " The Tavrin agent skill is available at skill://tavrin/SKILL.md; discover it with skills/list or "
     "load it with skills/get and resources/read.";
 
+// Deeper documents are refused as parse errors: writing one back (an id is
+// echoed) would recurse once per level and could exhaust the stack.
+constexpr int kMaximumNestingDepth = 512;
+
+bool nestsTooDeeply(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaximumNestingDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // The "uri" of an object "params", when it is text.
 const std::string* paramsURI(const Json& request) {
     auto params = request.find("params");
@@ -51,11 +74,10 @@ std::optional<MCPSkillCatalog> MCPRequestHandler::loadSkillCatalog(std::ostream&
 }
 
 void MCPRequestHandler::handle(std::string_view line, const MCPResponseWriter& write) {
-    Json message;
-    try {
-        message = Json::parse(decodeUtf8Lenient(line));
-    } catch (const Json::exception&) {
-        // Syntax errors and numbers beyond the double range alike.
+    // Syntax errors and numbers beyond the double range alike give "discarded".
+    std::string text = decodeUtf8Lenient(line);
+    Json message = nestsTooDeeply(text) ? Json(Json::value_t::discarded) : Json::parse(text, nullptr, false);
+    if (message.is_discarded()) {
         writeResponse(errorResponse(std::nullopt, kMCPParseError, "Parse error"), write);
         return;
     }

@@ -118,6 +118,22 @@ TEST(MCPProtocol, ProtocolErrorsCarryTheirCodeAndId) {
     for (const auto& [line, expected] : cases) EXPECT_EQ(server.exchange(line), expected) << line;
 }
 
+TEST(MCPProtocol, DeeplyNestedDocumentsAreParseErrorsNotCrashes) {
+    ServerSession server;
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    // 511 levels inside the request object: still echoed.
+    std::string id = nested(511);
+    EXPECT_EQ(server.exchange(R"({"jsonrpc":"2.0","method":"ping","id":)" + id + "}"),
+              R"({"id":)" + id + R"(,"jsonrpc":"2.0","result":{}})");
+    const std::string parseError = R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})";
+    EXPECT_EQ(server.exchange(R"({"jsonrpc":"2.0","method":"ping","id":)" + nested(200000) + "}"), parseError);
+    EXPECT_EQ(server.exchange(R"({"jsonrpc":"2.0","method":"ping","id":1,"params":{"a":)" + nested(200000) + "}}"),
+              parseError);
+    // Brackets inside texts do not count.
+    EXPECT_EQ(server.exchange(R"({"jsonrpc":"2.0","method":"ping","id":")" + std::string(2000, '[') + R"(\"{"})"),
+              R"({"id":")" + std::string(2000, '[') + R"(\"{","jsonrpc":"2.0","result":{}})");
+}
+
 TEST(MCPProtocol, NotificationsAndEmptyLinesGetNoAnswer) {
     ServerSession server;
     server.process().write(
