@@ -23,7 +23,7 @@ Json parseJson(std::string_view bytes) {
     try {
         if (isValidUtf8(bytes)) return Json::parse(bytes);
         return Json::parse(decodeUtf8Lenient(bytes));
-    } catch (const Json::parse_error&) {
+    } catch (const Json::exception&) {  // also numbers too large for a double
         throw JsonDecodingError("The data couldn\xE2\x80\x99t be read because it isn\xE2\x80\x99t in the correct format.");
     }
 }

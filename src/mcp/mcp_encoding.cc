@@ -4,20 +4,8 @@
 
 #include <stdexcept>
 
-#include "core/text.h"
 
 namespace tavrin {
-
-bool isValidUtf8(std::string_view bytes) {
-    std::size_t offset = 0;
-    while (offset < bytes.size()) {
-        std::size_t start = offset;
-        char32_t c = nextCodePoint(bytes, offset);
-        // A decoded U+FFFD is genuine only when it was spelled EF BF BD.
-        if (c == 0xFFFD && bytes.substr(start, offset - start) != "\xEF\xBF\xBD") return false;
-    }
-    return true;
-}
 
 std::string sha256Hex(std::string_view bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];

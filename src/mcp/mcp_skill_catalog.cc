@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/file_system.h"
+#include "core/text.h"
 #include "mcp/mcp_encoding.h"
 #include "mcp/mcp_server_error.h"
 #include "mcp/mcp_skill_frontmatter.h"

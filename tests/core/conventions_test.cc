@@ -107,6 +107,7 @@ TEST(JsonDecoding, DecodesIllFormedUtf8LenientlyAndRejectsBadJson) {
     EXPECT_EQ(parseJson("\"a\xFF\"").get<std::string>(), "a\xEF\xBF\xBD");
     EXPECT_THROW(parseJson("{"), JsonDecodingError);
     EXPECT_THROW(parseJson(""), JsonDecodingError);
+    EXPECT_THROW(parseJson("[1e400]"), JsonDecodingError);  // beyond a double
 }
 
 TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporaryFiles) {
