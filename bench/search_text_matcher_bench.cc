@@ -2,11 +2,13 @@
 // commands must stay within 8 ms per pass (half a 60 Hz frame).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/saved_command.h"
+#include "summary_reporter.h"
 
 namespace {
 
@@ -52,7 +54,6 @@ void runQuery(benchmark::State& state, const std::string& query, bool withExtras
         benchmark::DoNotOptimize(matched);
     }
     state.counters["matched"] = static_cast<double>(matched);
-    state.counters["target_ms"] = 8;
 }
 
 // A typical two-term query: a project and a role, partly by subsequence.
@@ -70,4 +71,15 @@ BENCHMARK(BM_MatchesSearch_TwoTerms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchesSearch_TwoTermsWithExtras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchesSearch_SecondTermMissesEverything)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchesSearch_AccentedTerm)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    tavrin::bench::SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const char* name : {"BM_MatchesSearch_TwoTerms", "BM_MatchesSearch_TwoTermsWithExtras",
+                             "BM_MatchesSearch_SecondTermMissesEverything", "BM_MatchesSearch_AccentedTerm"}) {
+        double ms = reporter.realTime(name);
+        if (ms == ms) std::printf("%s: %.2f ms per pass over 5,000 commands (target: 8 ms)\n", name, ms);
+    }
+    return 0;
+}

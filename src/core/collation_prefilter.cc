@@ -8,6 +8,8 @@
 #include <unicode/uniset.h>
 #include <unicode/usetiter.h>
 
+#include "core/text.h"
+
 namespace tavrin {
 namespace {
 
@@ -87,7 +89,10 @@ const CollationPrefilter::Character& CollationPrefilter::character(UChar32 c) {
     }
     Character entry;
     entry.known = true;
-    entry.weights = weightsOf(icu::UnicodeString(c));
+    std::vector<std::uint16_t> weights = weightsOf(icu::UnicodeString(c));
+    if (weights.size() > kMaximumWeights) entry.orderSafe = false;
+    entry.weightCount = static_cast<std::uint8_t>(std::min(weights.size(), kMaximumWeights));
+    std::copy_n(weights.begin(), entry.weightCount, entry.weights.begin());
     entry.decomposition = decomposed(icu::UnicodeString(c));
     for (UChar32 part : entry.decomposition) {
         if (contractions_.count(part)) entry.continuesContraction = true;
@@ -97,24 +102,20 @@ const CollationPrefilter::Character& CollationPrefilter::character(UChar32 c) {
     return characters_.emplace(c, std::move(entry)).first->second;
 }
 
-bool CollationPrefilter::mayContain(const icu::UnicodeString& text, const std::vector<std::uint16_t>& weights) {
+bool CollationPrefilter::mayContain(std::string_view text, const std::vector<std::uint16_t>& weights) {
     if (!enabled_ || weights.empty()) return true;
     textWeights_.clear();
     bool contractionPossible = false;
-    for (int32_t i = 0; i < text.length();) {
-        UChar32 c = text.char32At(i);
-        i += U16_LENGTH(c);
-        const Character& entry = character(c);
+    for (std::size_t offset = 0; offset < text.size();) {
+        const Character& entry = character(static_cast<UChar32>(nextCodePoint(text, offset)));
         if (!entry.orderSafe) return true;
-        textWeights_.insert(textWeights_.end(), entry.weights.begin(), entry.weights.end());
+        for (std::uint8_t i = 0; i < entry.weightCount; ++i) textWeights_.push_back(entry.weights[i]);
         contractionPossible = contractionPossible || entry.continuesContraction;
     }
     if (contractionPossible) {
         std::vector<UChar32> present;  // decomposed
-        for (int32_t i = 0; i < text.length();) {
-            UChar32 c = text.char32At(i);
-            i += U16_LENGTH(c);
-            const Character& entry = character(c);
+        for (std::size_t offset = 0; offset < text.size();) {
+            const Character& entry = character(static_cast<UChar32>(nextCodePoint(text, offset)));
             present.insert(present.end(), entry.decomposition.begin(), entry.decomposition.end());
         }
         std::sort(present.begin(), present.end());

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -25,14 +27,18 @@ public:
     // The term's non-zero primary weights, in order, from a full collation pass.
     std::vector<std::uint16_t> termWeights(const icu::UnicodeString& term);
 
-    // False only when `text` surely holds no run of weights equal to `weights`.
-    bool mayContain(const icu::UnicodeString& text, const std::vector<std::uint16_t>& weights);
+    // False only when the UTF-8 `text` surely holds no run of weights equal
+    // to `weights`.
+    bool mayContain(std::string_view text, const std::vector<std::uint16_t>& weights);
 
 private:
+    static constexpr std::size_t kMaximumWeights = 4;  // more makes a character "maybe"
+
     struct Character {
-        std::vector<std::uint16_t> weights;
+        std::array<std::uint16_t, kMaximumWeights> weights{};
+        std::uint8_t weightCount = 0;
         std::vector<UChar32> decomposition;  // canonical
-        bool orderSafe = true;               // no weighted mark that canonical reordering could move
+        bool orderSafe = true;  // few weights, and no weighted mark that canonical reordering could move
         bool continuesContraction = false;   // its decomposition holds a non-initial contraction character
         bool known = false;
     };

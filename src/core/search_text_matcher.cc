@@ -37,6 +37,10 @@ bool isAsciiAlphanumeric(char c) {
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+icu::UnicodeString toUtf16(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
 // The collation locale the user chose: LC_ALL, LC_COLLATE, LANG, the first one
 // set and not empty. The C and POSIX locales, or none, mean the root locale
 // (ICU's own fallback there, en_US_POSIX, keeps case distinct).
@@ -69,7 +73,9 @@ public:
     static Engines& current() { return forSetting(collationLocaleSetting()); }
 
     // The localized standard search: case- and diacritic-insensitive, locale-aware.
-    bool localeContains(std::string_view text, const icu::UnicodeString& term) {
+    bool localeContains(std::string_view text, const std::u16string& termText) {
+        // A read-only alias: the term is compared, and copied only when it changes.
+        const icu::UnicodeString term(false, termText.data(), static_cast<int32_t>(termText.size()));
         if (text.empty() || term.isEmpty() || !search_) return false;
         UErrorCode status = U_ZERO_ERROR;
         if (searchPattern_ != term) {
@@ -78,9 +84,8 @@ public:
             searchPattern_ = term;
             patternWeights_ = prefilter_->termWeights(term);
         }
-        icu::UnicodeString utf16 = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-        if (!prefilter_->mayContain(utf16, patternWeights_)) return false;
-        search_->setText(utf16, status);
+        if (!prefilter_->mayContain(text, patternWeights_)) return false;
+        search_->setText(toUtf16(text), status);
         if (U_FAILURE(status)) return false;
         int32_t found = search_->first(status);
         return U_SUCCESS(status) && found != USEARCH_DONE;
@@ -185,10 +190,6 @@ const icu::Normalizer2& nfc() {
 const icu::Normalizer2& nfd() {
     UErrorCode status = U_ZERO_ERROR;
     return *icu::Normalizer2::getNFDInstance(status);
-}
-
-icu::UnicodeString toUtf16(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 // Cluster boundaries as UTF-8 byte offsets.
@@ -342,17 +343,25 @@ bool SearchTerm::matches(std::string_view text, std::string_view normalizedText)
     return evaluate(text, normalizedText, true) > 0;
 }
 
+const std::u16string& SearchTerm::utf16() const {
+    if (!utf16_) {
+        icu::UnicodeString converted = toUtf16(trimmed_);
+        utf16_.emplace(converted.getBuffer(), static_cast<std::size_t>(converted.length()));
+    }
+    return *utf16_;
+}
+
 int SearchTerm::evaluate(std::string_view text, std::string_view normalizedText, bool anyMatch) const {
     Engines& engines = Engines::forSetting(localeSetting_);
     // A term of punctuation only can match the raw text alone.
-    if (normalized_.empty()) return engines.localeContains(text, toUtf16(trimmed_)) ? 2 : 0;
+    if (normalized_.empty()) return engines.localeContains(text, utf16()) ? 2 : 0;
     if (normalizedText == normalized_) return 3;
     // The two "contains" rules score alike, so the cheap one goes first.
     if (containsCharacters(engines, normalizedText, normalized_)) return 2;
     const bool subsequence = characterSubsequence(engines, normalized_, normalizedText);
     if (anyMatch && subsequence) return 1;
     const bool searchCanAddNothing = ascii_ && engines.asciiSearchImpliesSubstring() && isAscii(text);
-    if (!searchCanAddNothing && engines.localeContains(text, toUtf16(trimmed_))) return 2;
+    if (!searchCanAddNothing && engines.localeContains(text, utf16())) return 2;
     return subsequence ? 1 : 0;
 }
 

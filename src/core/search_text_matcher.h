@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,11 +43,13 @@ public:
 private:
     friend class SearchTextMatcher;
     int evaluate(std::string_view text, std::string_view normalizedText, bool anyMatch) const;
+    const std::u16string& utf16() const;  // for the collator, made when first needed
 
     std::string trimmed_;
     std::string normalized_;
     bool ascii_ = true;
     std::string localeSetting_;  // read once per term, not once per text
+    mutable std::optional<std::u16string> utf16_;
 };
 
 }  // namespace tavrin
