@@ -1,24 +1,15 @@
 #include "core/search_text_matcher.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include <unicode/brkiter.h>
-#include <unicode/coleitr.h>
 #include <unicode/normalizer2.h>
-#include <unicode/stsearch.h>
-#include <unicode/tblcoll.h>
 #include <unicode/uchar.h>
-#include <unicode/ucol.h>
-#include <unicode/uniset.h>
 #include <unicode/unistr.h>
-#include <unicode/usetiter.h>
 #include <unicode/utext.h>
 
-#include "core/collation_prefilter.h"
+#include "core/search_engines.h"
 #include "core/text.h"
 
 namespace tavrin {
@@ -40,147 +31,6 @@ char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 icu::UnicodeString toUtf16(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
-
-// The collation locale the user chose: LC_ALL, LC_COLLATE, LANG, the first one
-// set and not empty. The C and POSIX locales, or none, mean the root locale
-// (ICU's own fallback there, en_US_POSIX, keeps case distinct).
-std::string collationLocaleSetting() {
-    for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return value;
-    }
-    return "";
-}
-
-icu::Locale localeForSetting(const std::string& setting) {
-    std::string name = setting.substr(0, setting.find_first_of(".@"));
-    if (name.empty() || name == "C" || name == "POSIX") return icu::Locale::getRoot();
-    icu::Locale locale(name.c_str());
-    return locale.isBogus() ? icu::Locale::getRoot() : locale;
-}
-
-// The ICU engines are costly to build, so each thread keeps its own (they are
-// not thread-safe) and rebuilds them only when the locale setting changes.
-// They hold no results.
-class Engines {
-public:
-    static Engines& forSetting(const std::string& setting) {
-        thread_local std::unique_ptr<Engines> engines;
-        if (!engines || engines->setting_ != setting) engines.reset(new Engines(setting));
-        return *engines;
-    }
-
-    static Engines& current() { return forSetting(collationLocaleSetting()); }
-
-    // The localized standard search: case- and diacritic-insensitive, locale-aware.
-    bool localeContains(std::string_view text, const std::u16string& termText) {
-        // A read-only alias: the term is compared, and copied only when it changes.
-        const icu::UnicodeString term(false, termText.data(), static_cast<int32_t>(termText.size()));
-        if (text.empty() || term.isEmpty() || !search_) return false;
-        UErrorCode status = U_ZERO_ERROR;
-        if (searchPattern_ != term) {
-            search_->setPattern(term, status);
-            if (U_FAILURE(status)) return false;
-            searchPattern_ = term;
-            patternWeights_ = prefilter_->termWeights(term);
-        }
-        if (!prefilter_->mayContain(text, patternWeights_)) return false;
-        search_->setText(toUtf16(text), status);
-        if (U_FAILURE(status)) return false;
-        int32_t found = search_->first(status);
-        return U_SUCCESS(status) && found != USEARCH_DONE;
-    }
-
-    // With this collator, does an ASCII text holding an ASCII term also hold it
-    // once both are normalized? True when each ASCII character is one
-    // collation element, no ASCII sequence contracts, and letters and digits
-    // are primary-equal only to themselves up to case. Then a search of ASCII
-    // texts can find nothing that the plain substring test missed.
-    bool asciiSearchImpliesSubstring() const { return asciiSearchImpliesSubstring_; }
-
-    icu::BreakIterator* characters() { return characters_.get(); }
-
-private:
-    explicit Engines(std::string setting) : setting_(std::move(setting)) {
-        icu::Locale locale = localeForSetting(setting_);
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(locale, status));
-        if (U_FAILURE(status) || !dynamic_cast<icu::RuleBasedCollator*>(collator.get())) {
-            status = U_ZERO_ERROR;
-            collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        }
-        if (U_SUCCESS(status) && collator) {
-            collator->setStrength(icu::Collator::PRIMARY);
-            collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
-            // String search refuses numeric collation (a locale may ask for it).
-            collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_OFF, status);
-            collator_.reset(dynamic_cast<icu::RuleBasedCollator*>(collator.release()));
-        }
-        if (collator_) {
-            status = U_ZERO_ERROR;
-            searchPattern_ = icu::UnicodeString(u"x");
-            search_ = std::make_unique<icu::StringSearch>(searchPattern_, icu::UnicodeString(u"x"), collator_.get(),
-                                                          nullptr, status);
-            if (U_FAILURE(status)) search_.reset();
-            prefilter_ = std::make_unique<CollationPrefilter>(*collator_);
-            patternWeights_ = prefilter_->termWeights(searchPattern_);
-            asciiSearchImpliesSubstring_ = checkAsciiCollation();
-        }
-        status = U_ZERO_ERROR;
-        characters_.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status)) characters_.reset();
-    }
-
-    bool checkAsciiCollation() const {
-        UErrorCode status = U_ZERO_ERROR;
-        if (collator_->getAttribute(UCOL_NUMERIC_COLLATION, status) != UCOL_OFF || U_FAILURE(status)) return false;
-
-        std::array<int32_t, 128> primary{};
-        for (int c = 0; c < 128; ++c) {
-            std::unique_ptr<icu::CollationElementIterator> elements(
-                collator_->createCollationElementIterator(icu::UnicodeString(static_cast<UChar32>(c))));
-            if (!elements) return false;
-            int weighted = 0;
-            for (int32_t element = elements->next(status); element != icu::CollationElementIterator::NULLORDER && U_SUCCESS(status);
-                 element = elements->next(status)) {
-                int32_t p = icu::CollationElementIterator::primaryOrder(element);
-                if (p != 0) {
-                    primary[c] = p;
-                    ++weighted;
-                }
-            }
-            if (U_FAILURE(status) || weighted > 1) return false;
-        }
-        for (int c = 0; c < 128; ++c) {
-            if (!isAsciiAlphanumeric(static_cast<char>(c))) continue;
-            if (primary[c] == 0) return false;
-            for (int other = 0; other < 128; ++other) {
-                bool same = asciiLower(static_cast<char>(c)) == asciiLower(static_cast<char>(other));
-                if ((primary[c] == primary[other]) != same) return false;
-            }
-        }
-
-        icu::UnicodeSet contractions;
-        ucol_getContractionsAndExpansions(collator_->toUCollator(), contractions.toUSet(), nullptr, true, &status);
-        if (U_FAILURE(status)) return false;
-        for (icu::UnicodeSetIterator it(contractions); it.next();) {
-            if (!it.isString()) continue;
-            std::string utf8;
-            it.getString().toUTF8String(utf8);
-            if (isAscii(utf8)) return false;
-        }
-        return true;
-    }
-
-    std::string setting_;
-    std::unique_ptr<icu::RuleBasedCollator> collator_;
-    std::unique_ptr<icu::StringSearch> search_;
-    icu::UnicodeString searchPattern_;
-    std::unique_ptr<CollationPrefilter> prefilter_;
-    std::vector<std::uint16_t> patternWeights_;
-    std::unique_ptr<icu::BreakIterator> characters_;
-    bool asciiSearchImpliesSubstring_ = false;
-};
 
 const icu::Normalizer2& nfc() {
     UErrorCode status = U_ZERO_ERROR;
@@ -212,7 +62,7 @@ std::vector<int32_t> characterBoundaries(icu::BreakIterator& characters, std::st
     return boundaries;
 }
 
-std::vector<std::string_view> characterSequence(Engines& engines, std::string_view utf8) {
+std::vector<std::string_view> characterSequence(SearchEngines& engines, std::string_view utf8) {
     std::vector<std::string_view> characters;
     icu::BreakIterator* iterator = engines.characters();
     if (!iterator) {
@@ -236,7 +86,7 @@ std::string nfcUtf8(std::string_view text) {
 
 // Plain substring of normalized texts, but only where both ends fall between
 // whole characters.
-bool containsCharacters(Engines& engines, std::string_view text, std::string_view term) {
+bool containsCharacters(SearchEngines& engines, std::string_view text, std::string_view term) {
     if (term.empty()) return true;
     std::size_t at = text.find(term);
     if (at == std::string_view::npos) return false;
@@ -254,7 +104,7 @@ bool containsCharacters(Engines& engines, std::string_view text, std::string_vie
     return false;
 }
 
-bool characterSubsequence(Engines& engines, std::string_view needle, std::string_view haystack);
+bool characterSubsequence(SearchEngines& engines, std::string_view needle, std::string_view haystack);
 
 }  // namespace
 
@@ -287,12 +137,12 @@ std::string SearchTextMatcher::normalized(std::string_view text) {
 }
 
 bool SearchTextMatcher::isSubsequence(std::string_view needle, std::string_view haystack) {
-    return characterSubsequence(Engines::current(), needle, haystack);
+    return characterSubsequence(SearchEngines::current(), needle, haystack);
 }
 
 namespace {
 
-bool characterSubsequence(Engines& engines, std::string_view needle, std::string_view haystack) {
+bool characterSubsequence(SearchEngines& engines, std::string_view needle, std::string_view haystack) {
     if (needle.empty()) return true;
     // CR LF is one character, so ASCII with a carriage return takes the long way.
     if (isAscii(needle) && isAscii(haystack) && needle.find('\r') == std::string_view::npos &&
@@ -352,7 +202,7 @@ const std::u16string& SearchTerm::utf16() const {
 }
 
 int SearchTerm::evaluate(std::string_view text, std::string_view normalizedText, bool anyMatch) const {
-    Engines& engines = Engines::forSetting(localeSetting_);
+    SearchEngines& engines = SearchEngines::forSetting(localeSetting_);
     // A term of punctuation only can match the raw text alone.
     if (normalized_.empty()) return engines.localeContains(text, utf16()) ? 2 : 0;
     if (normalizedText == normalized_) return 3;
