@@ -6,6 +6,7 @@
 #include <unicode/uchar.h>
 
 #include "core/saved_command.h"
+#include "core/search_engines.h"
 #include "core/search_text_matcher.h"
 #include "core/text.h"
 
@@ -59,8 +60,9 @@ bool SavedCommand::matchesSearch(const std::string& query, const std::vector<std
         worthTrying[i] = !values[i].empty() && std::find(values.begin(), values.begin() + i, values[i]) == values.begin() + i;
     }
 
+    const std::string localeSetting = collationLocaleSetting();
     for (std::string_view piece : pieces) {
-        const SearchTerm term(piece);
+        const SearchTerm term(piece, localeSetting);
         bool matched = false;
         for (std::size_t i = 0; i < values.size() && !matched; ++i) {
             if (!worthTrying[i]) continue;

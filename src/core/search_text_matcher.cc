@@ -111,10 +111,12 @@ bool characterSubsequence(SearchEngines& engines, std::string_view needle, std::
 std::string SearchTextMatcher::normalized(std::string_view text) {
     std::string out;
     if (isAscii(text)) {
-        out.reserve(text.size());
+        out.resize(text.size());
+        std::size_t length = 0;
         for (char c : text) {
-            if (isAsciiAlphanumeric(c)) out.push_back(asciiLower(c));
+            if (isAsciiAlphanumeric(c)) out[length++] = asciiLower(c);
         }
+        out.resize(length);
         return out;
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -130,9 +132,14 @@ std::string SearchTextMatcher::normalized(std::string_view text) {
         if (category & U_GC_MN_MASK) continue;
         if (category & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) kept.append(c);
     }
+    // Mostly composed already once the diacritics are gone (Hangul is not).
+    if (nfc().quickCheck(kept, status) == UNORM_YES || U_FAILURE(status)) {
+        kept.toUTF8String(out);
+        return out;
+    }
+    status = U_ZERO_ERROR;
     icu::UnicodeString composed = nfc().normalize(kept, status);
-    if (U_FAILURE(status)) composed = kept;
-    composed.toUTF8String(out);
+    (U_SUCCESS(status) ? composed : kept).toUTF8String(out);
     return out;
 }
 
@@ -170,11 +177,13 @@ int SearchTextMatcher::matchScore(std::string_view text, std::string_view term) 
 
 bool SearchTextMatcher::matches(std::string_view text, std::string_view term) { return SearchTerm(term).matches(text); }
 
-SearchTerm::SearchTerm(std::string_view term)
+SearchTerm::SearchTerm(std::string_view term) : SearchTerm(term, collationLocaleSetting()) {}
+
+SearchTerm::SearchTerm(std::string_view term, std::string localeSetting)
     : trimmed_(trimmed(term)),
       normalized_(SearchTextMatcher::normalized(trimmed_)),
       ascii_(isAscii(trimmed_)),
-      localeSetting_(collationLocaleSetting()) {}
+      localeSetting_(std::move(localeSetting)) {}
 
 int SearchTerm::score(std::string_view text) const {
     if (trimmed_.empty()) return 0;

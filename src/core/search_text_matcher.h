@@ -33,6 +33,8 @@ public:
 class SearchTerm {
 public:
     explicit SearchTerm(std::string_view term);
+    // With the collation locale setting already read (collationLocaleSetting()).
+    SearchTerm(std::string_view term, std::string localeSetting);
 
     bool isBlank() const { return trimmed_.empty(); }
     int score(std::string_view text) const;
