@@ -43,7 +43,6 @@ public:
     bool matches(std::string_view text, std::string_view normalizedText) const;
 
 private:
-    friend class SearchTextMatcher;
     int evaluate(std::string_view text, std::string_view normalizedText, bool anyMatch) const;
     const std::u16string& utf16() const;  // for the collator, made when first needed
 
