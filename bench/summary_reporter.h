@@ -1,0 +1,36 @@
+#pragma once
+
+// A console reporter that also keeps each benchmark's real time per iteration
+// (in its display unit), so a program can print the figure its target names.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <unistd.h>
+#include <string>
+
+namespace tavrin::bench {
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    SummaryReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                realTimes_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // NaN when the benchmark did not run (filtered out or failed).
+    double realTime(const std::string& name) const {
+        auto it = realTimes_.find(name);
+        return it == realTimes_.end() ? __builtin_nan("") : it->second;
+    }
+
+private:
+    std::map<std::string, double> realTimes_;
+};
+
+}  // namespace tavrin::bench

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrin {
+
+// The one comparison behind every search box: forgives case, accents,
+// punctuation and gaps, and scores a term against a text:
+// 3 equal, 2 contains, 1 in-order subsequence, 0 no match.
+class SearchTextMatcher {
+public:
+    SearchTextMatcher() = delete;
+
+    // Case and diacritics folded; only letters, marks and numbers kept.
+    // "Café-API 2" gives "cafeapi2".
+    static std::string normalized(std::string_view text);
+
+    // Whether the needle's characters (grapheme clusters, compared by canonical
+    // equivalence) occur in order, gaps allowed, in the haystack.
+    static bool isSubsequence(std::string_view needle, std::string_view haystack);
+
+    static int matchScore(std::string_view text, std::string_view term);
+
+    // A blank term matches everything.
+    static bool matches(std::string_view text, std::string_view term);
+};
+
+// A term trimmed and normalized once, with the locale read once, to be
+// matched against many texts (a search runs over every command on each
+// keystroke).
+class SearchTerm {
+public:
+    explicit SearchTerm(std::string_view term);
+    // With the collation locale setting already read (collationLocaleSetting()).
+    SearchTerm(std::string_view term, std::string localeSetting);
+
+    bool isBlank() const { return trimmed_.empty(); }
+    int score(std::string_view text) const;
+    bool matches(std::string_view text) const;
+    // The same, with the text already normalized by the caller.
+    bool matches(std::string_view text, std::string_view normalizedText) const;
+
+private:
+    int evaluate(std::string_view text, std::string_view normalizedText, bool anyMatch) const;
+    const std::u16string& utf16() const;  // for the collator, made when first needed
+
+    std::string trimmed_;
+    std::string normalized_;
+    bool ascii_ = true;
+    std::string localeSetting_;  // read once per term, not once per text
+    mutable std::optional<std::u16string> utf16_;
+};
+
+}  // namespace tavrin
