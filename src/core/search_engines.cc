@@ -8,21 +8,10 @@
 #include <unicode/uniset.h>
 #include <unicode/usetiter.h>
 
+#include "core/text.h"
+
 namespace tavrin {
 namespace {
-
-bool isAscii(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-bool isAsciiAlphanumeric(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The C and POSIX locales, or none, mean the root locale (ICU's own fallback
 // there, en_US_POSIX, keeps case distinct even at primary strength).

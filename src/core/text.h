@@ -15,6 +15,19 @@ std::string trimmed(std::string_view text);
 
 bool isValidUtf8(std::string_view bytes);
 
+inline bool isAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+inline bool isAsciiAlphanumeric(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // Valid UTF-8 for any bytes: each maximal ill-formed subsequence becomes U+FFFD.
 std::string decodeUtf8Lenient(std::string_view bytes);
 
