@@ -50,6 +50,9 @@ TEST(CommandLogReader, MissingEmptyAndFifoLogsReadAsNothing) {
 
 TEST(CommandLogReader, UnreadableLogReadsAsNothing) {
     TempDir dir;
+    // A folder where the log should be cannot be read by anyone, root included.
+    std::filesystem::create_directory(dir / "folder.log");
+    EXPECT_EQ(CommandLogReader::read(dir / "folder.log", 0, 100).text, "");
     writeTextFile(dir / "locked.log", "secret\n");
     ::chmod((dir / "locked.log").c_str(), 0);
     if (int fd = ::open((dir / "locked.log").c_str(), O_RDONLY); fd >= 0) {
