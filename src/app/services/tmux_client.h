@@ -23,7 +23,7 @@
 namespace tavrin {
 
 // The application's controller of the private tmux server. It speaks the same
-// session protocol as the core runtime (the shared pieces in core/), so a
+// session protocol as the core runtime (the shared protocol code in core/), so a
 // command started by either program can be watched, stopped or restarted by the
 // other. Where it differs from the core runtime, on purpose:
 //  - its foreground test makes no signal-0 probe of the foreground group;

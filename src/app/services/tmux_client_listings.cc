@@ -7,19 +7,19 @@
 namespace tavrin {
 namespace {
 
-// The pieces of a line between runs of blanks (tab and the Unicode spaces).
-std::vector<std::string_view> blankSeparatedPieces(std::string_view line) {
-    std::vector<std::string_view> pieces;
+// The words of a line between runs of blanks (tab and the Unicode spaces).
+std::vector<std::string_view> blankSeparatedWords(std::string_view line) {
+    std::vector<std::string_view> words;
     std::size_t offset = 0, start = 0;
     while (offset < line.size()) {
         std::size_t here = offset;
         if (isTrimmedCharacter(nextCodePoint(line, offset))) {
-            if (here > start) pieces.push_back(line.substr(start, here - start));
+            if (here > start) words.push_back(line.substr(start, here - start));
             start = offset;
         }
     }
-    if (line.size() > start) pieces.push_back(line.substr(start));
-    return pieces;
+    if (line.size() > start) words.push_back(line.substr(start));
+    return words;
 }
 
 }  // namespace
@@ -35,10 +35,10 @@ std::optional<SessionPane> SessionPane::parse(std::string_view line) {
 std::map<std::int32_t, std::int32_t> parseForegroundProcessGroups(std::string_view output) {
     std::map<std::int32_t, std::int32_t> groups;
     for (const auto& line : listingLines(output)) {
-        auto pieces = blankSeparatedPieces(line);
-        if (pieces.size() < 2) continue;
-        auto processID = parseDecimalInt32(pieces[0]);
-        auto group = parseDecimalInt32(pieces[1]);
+        auto words = blankSeparatedWords(line);
+        if (words.size() < 2) continue;
+        auto processID = parseDecimalInt32(words[0]);
+        auto group = parseDecimalInt32(words[1]);
         if (!processID || !group) continue;
         groups[*processID] = *group;
     }

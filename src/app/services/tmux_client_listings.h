@@ -23,8 +23,8 @@ struct SessionPane {
     friend bool operator==(const SessionPane&, const SessionPane&) = default;
 };
 
-// The "pid tpgid" lines of one ps run: pieces split at blanks, lines with fewer
-// than two decimal 32-bit numbers skipped, further pieces ignored, a later line
+// The "pid tpgid" lines of one ps run: words split at blanks, lines with fewer
+// than two decimal 32-bit numbers skipped, further words ignored, a later line
 // for the same process replacing an earlier one.
 std::map<std::int32_t, std::int32_t> parseForegroundProcessGroups(std::string_view output);
 
