@@ -97,7 +97,8 @@ bool ensureTerminalSession(const TmuxServer& server, const TerminalSession& sess
         return migrateTerminalSession(server, session, options);
     }
 
-    emptyLogInPlace(session.logFile);
+    if (options.emptyLogOfNewSession) emptyLogInPlace(session.logFile);
+    else createLogIfMissing(session.logFile);
     RunnerScript::write(session.runnerFile, session.runnerScript);
     server.runChecked(TmuxCalls::newSession(session.name, session.workingDirectory, session.runnerFile));
     try {

@@ -31,6 +31,10 @@ struct TerminalSessionOptions {
     bool migrateOutdatedSession = true;
     // Press Enter in a freshly started or respawned shell.
     bool pressEnterInFreshShell = false;
+    // Empty the log when the session has to be created. A controller that only
+    // shows a terminal turns this off: the log of an ended session may hold the
+    // only copy of its last run's output, and only a run may discard it.
+    bool emptyLogOfNewSession = true;
     // The controller's foreground test; a busy outdated session is kept.
     std::function<bool()> hasForegroundProcess;
     // Called right after a pane was respawned.
@@ -38,7 +42,8 @@ struct TerminalSessionOptions {
 };
 
 // Makes sure the session exists, runs the current runner and is piped into its
-// log; true when a fresh shell was started. Throws executableMissing before any
+// log (emptied first for a new session, unless the options keep it); true when
+// a fresh shell was started. Throws executableMissing before any
 // file is touched, file-system errors as they come, tmux failures as
 // commandFailure. A new session that cannot be marked or piped is killed again.
 bool ensureTerminalSession(const TmuxServer& server, const TerminalSession& session, const TerminalSessionOptions& options);

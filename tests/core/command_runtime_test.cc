@@ -263,6 +263,20 @@ TEST_F(CommandRuntimeTest, ANewSessionEmptiesTheLogInPlace) {
     EXPECT_NE(log(c).find("WRITTEN BY THE OTHER TEE"), std::string::npos);
 }
 
+TEST_F(CommandRuntimeTest, ANewSessionCanKeepTheLogOfTheEndedOne) {
+    auto c = command("unused");
+    std::filesystem::create_directories(paths.logsDirectory());
+    writeTextFile(paths.logFile(c), "OUTPUT OF THE LAST RUN\n");
+    TerminalSessionOptions keeping;
+    keeping.emptyLogOfNewSession = false;
+    ASSERT_TRUE(ensureTerminalSession(TmuxServer("/usr/bin/tmux"), TerminalSession::forCommand(c, paths, "/bin/zsh", 65536), keeping));
+    EXPECT_EQ(pane(c, "#{pane_pipe}"), "1");
+    // What the new shell prints from now on is appended behind the kept bytes.
+    sendKey(TmuxServer("/usr/bin/tmux"), c.sessionName(), "Enter");
+    EXPECT_TRUE(eventually([&] { return log(c).size() > 23; }));
+    EXPECT_EQ(log(c).rfind("OUTPUT OF THE LAST RUN\n", 0), 0u);
+}
+
 TEST_F(CommandRuntimeTest, CopyModeIsLeftBeforeTyping) {
     auto c = command("print -r -- typed > copy-mode.txt");
     readySession(c);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/models/process_output.h"
+
+namespace tavrin {
+
+// Runs an external program of the application (tmux, ps, lsof, git) to its end,
+// without a shell. The spawning, the draining of both pipes and the
+// environment rule are the core runner's, so both programs treat children alike.
+class ProcessRunner {
+public:
+    using Environment = std::map<std::string, std::string>;
+
+    // Blocks until the child has exited and both output streams ended; no
+    // time-out. The child inherits standard input and the current folder and
+    // gets the sanitized environment. Throws ProcessLaunchError only.
+    static ProcessOutput run(const std::filesystem::path& executable, const std::vector<std::string>& arguments);
+
+    // TERM "xterm-256color" when absent, empty or "dumb"; LANG and LC_CTYPE
+    // "C.UTF-8" when the first present of LC_ALL, LC_CTYPE, LANG is empty or
+    // none is present.
+    static Environment sanitizedEnvironment(Environment environment);
+
+    // How many children `run` has started in this process so far: lets tests and
+    // benchmarks count what an operation costs.
+    static std::uint64_t launchedChildCount();
+};
+
+}  // namespace tavrin
