@@ -101,8 +101,12 @@ std::string MCPCommandService::validatedDirectory(const std::string& path) {
     std::string expanded = expandingTilde(path);
     if (expanded.empty() || expanded.front() != '/') expanded = currentDirectory() + "/" + expanded;
     std::string folder = standardized(expanded);
+    // A NUL would cut the path short in every system call: the folder checked
+    // would not be the one stored.
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) throw MCPServerError::invalidWorkingDirectory(folder);
+    if (folder.find('\0') != std::string::npos || !std::filesystem::is_directory(folder, error)) {
+        throw MCPServerError::invalidWorkingDirectory(folder);
+    }
     return folder;
 }
 

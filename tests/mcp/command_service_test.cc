@@ -78,10 +78,12 @@ TEST_F(CommandServiceTest, FoldersAreExpandedMadeAbsoluteAndStandardized) {
              {"~/file", home + "/file"},
              {"~/src/../missing/", home + "/missing"},
              {"~no-such-user-here/x", home + "/~no-such-user-here/x"},
+             {home + std::string("\0/x", 3), home + std::string("\0/x", 3)},
          }) {
         auto error = serverError([&] { MCPCommandService::validatedDirectory(c.given); });
         EXPECT_EQ(error.kind(), MCPServerError::Kind::invalidWorkingDirectory);
-        EXPECT_EQ(std::string(error.what()), "The working directory does not exist: " + c.reported) << c.given;
+        // A message holding a NUL reads up to it.
+        EXPECT_STREQ(error.what(), ("The working directory does not exist: " + c.reported).c_str()) << c.given;
     }
     ::chdir("/");
 }
