@@ -41,6 +41,12 @@ std::string requiredString(const std::string& name, const Json& arguments) {
     throw MCPServerError::invalidArguments(name + " is required.");
 }
 
+Uuid requiredUUID(const std::string& name, const Json& arguments) {
+    auto id = Uuid::parse(requiredString(name, arguments));
+    if (!id) throw MCPServerError::invalidArguments(name + " must be a UUID.");
+    return *id;
+}
+
 std::uint64_t boundedUInt64(const std::string& name, const Json& arguments, std::uint64_t defaultValue,
                             MCPUInt64Range range) {
     const Json* value = member(name, arguments);

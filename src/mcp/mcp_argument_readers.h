@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/json_writer.h"
+#include "core/uuid.h"
 
 namespace tavrin {
 
@@ -19,6 +20,10 @@ struct MCPUInt64Range {
 // The member as given when it is a non-empty text (blanks kept); otherwise
 // fails with "<name> is required.".
 std::string requiredString(const std::string& name, const Json& arguments);
+
+// requiredString's text parsed as a 36-character UUID (either case, not
+// trimmed); otherwise fails with "<name> must be a UUID.".
+Uuid requiredUUID(const std::string& name, const Json& arguments);
 
 // `defaultValue` when the member is absent (not compared with the range);
 // otherwise a JSON number without fraction inside `range`. A boolean or any

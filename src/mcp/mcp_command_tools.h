@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "core/json_writer.h"
+#include "core/runtime_clock.h"
+#include "mcp/mcp_command_service.h"
 #include "mcp/mcp_tool_catalog.h"
 #include "mcp/mcp_tool_result.h"
 
@@ -16,10 +20,18 @@ namespace tavrin {
 // every later request waits for it.
 class MCPCommandTools {
 public:
-    MCPCommandTools() = default;
+    static constexpr std::chrono::milliseconds kTailPollInterval{50};
+
+    // Over the process's default service.
+    MCPCommandTools();
+    // Over a given service; `clock` sleeps between the tail's polls (the
+    // monotonic clock when absent).
+    explicit MCPCommandTools(MCPCommandService service, std::shared_ptr<RuntimeClock> clock = nullptr);
     MCPCommandTools(const MCPCommandTools&) = delete;
     MCPCommandTools& operator=(const MCPCommandTools&) = delete;
     ~MCPCommandTools() = default;
+
+    MCPCommandService& service() { return service_; }
 
     MCPToolResult call(MCPTool tool, const Json& arguments);
 
@@ -32,7 +44,13 @@ public:
     MCPToolResult restartCommand(const Json& arguments);
     MCPToolResult queryCommandState(const Json& arguments);
     MCPToolResult getCommandLog(const Json& arguments);
+    // Polls the log every 50 ms from the cursor (or the log's current end)
+    // until it changes or waitMilliseconds runs out; never streams.
     MCPToolResult tailCommandLog(const Json& arguments);
+
+private:
+    MCPCommandService service_;
+    std::shared_ptr<RuntimeClock> clock_;
 };
 
 }  // namespace tavrin

@@ -7,10 +7,13 @@ Json textContent(const std::string& text) { return Json::array({Json{{"type", "t
 
 }  // namespace
 
-Json toolSuccessResult(const MCPToolResult& result) {
-    return Json{{"content", textContent(result.text)},
-                {"structuredContent", result.structuredContent},
-                {"isError", false}};
+// Taken by value: a listing's structured value is large and moved, not copied.
+Json toolSuccessResult(MCPToolResult result) {
+    Json json = Json::object();
+    json["content"] = textContent(result.text);
+    json["structuredContent"] = std::move(result.structuredContent);
+    json["isError"] = false;
+    return json;
 }
 
 Json toolErrorResult(const std::string& text) { return Json{{"content", textContent(text)}, {"isError", true}}; }

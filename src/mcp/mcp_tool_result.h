@@ -14,7 +14,7 @@ struct MCPToolResult {
 };
 
 // {"content": [{"type": "text", "text": ...}], "structuredContent": ..., "isError": false}
-Json toolSuccessResult(const MCPToolResult& result);
+Json toolSuccessResult(MCPToolResult result);
 
 // {"content": [{"type": "text", "text": text}], "isError": true}
 Json toolErrorResult(const std::string& text);
