@@ -6,15 +6,16 @@ namespace {
 // Every stored and sent document writes "/" as "\/". Outside strings JSON has no
 // slash, so escaping every one in the output touches string contents only.
 std::string escapeSlashes(std::string text) {
-    std::size_t count = 0;
-    for (char c : text) count += c == '/';
-    if (count == 0) return text;
+    std::size_t slash = text.find('/');
+    if (slash == std::string::npos) return text;
     std::string out;
-    out.reserve(text.size() + count);
-    for (char c : text) {
-        if (c == '/') out.push_back('\\');
-        out.push_back(c);
+    out.reserve(text.size() + text.size() / 16);
+    std::size_t from = 0;
+    for (; slash != std::string::npos; from = slash + 1, slash = text.find('/', from)) {
+        out.append(text, from, slash - from);
+        out.append("\\/");
     }
+    out.append(text, from, std::string::npos);
     return out;
 }
 

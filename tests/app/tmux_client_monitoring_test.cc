@@ -84,9 +84,11 @@ protected:
 
 TEST_F(ArtifactRemovalTest, ARunningCommandIsStoppedThenItsSessionAndFilesGo) {
     auto c = command(script("term-aware.sh", "trap 'echo got-term > got-term; exit 0' TERM\n"
+                                             ": > trapped\n"
                                              "while :; do sleep 0.05; done\n"));
     client.start(c);
     ASSERT_TRUE(eventuallyRunning(c));
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(world.workingDirectory() / "trapped"); }));
     addCollectedFiles(c);
     client.terminalConfiguration(c);
     CommandCompletion run{*activeRun(c), c.id, "", {}};

@@ -105,9 +105,11 @@ TEST_F(TmuxClientTest, StopOfAnIdleCommandOrOneWithoutASessionSignalsNothing) {
 TEST_F(TmuxClientTest, StopOfABusyCommandMarksTheRunSignalsAndReturnsAtOnce) {
     // The job takes a second to go after SIGTERM: stop must not wait for it.
     auto c = command(script("slow-exit.sh", "trap 'sleep 1; echo got-term > got-term; exit 0' TERM\n"
+                                            ": > trapped\n"
                                             "while :; do sleep 0.05; done\n"));
     client.start(c);
     ASSERT_TRUE(eventuallyRunning(c));
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(world.workingDirectory() / "trapped"); }));
     CommandCompletion run{*activeRun(c), c.id, "", {}};
     std::string shell = pane(c, "#{pane_pid}");
 
@@ -139,9 +141,10 @@ TEST_F(TmuxClientTest, RestartOfABusyCommandStopsWaitsAndStartsAgain) {
 }
 
 TEST_F(TmuxClientTest, RestartOfAJobThatIgnoresSigtermTimesOutAndStartsNothing) {
-    auto c = command("sh -c \"trap '' TERM; sleep 600\"");
+    auto c = command("sh -c \"trap '' TERM; : > trapped; sleep 600\"");
     client.start(c);
     ASSERT_TRUE(eventuallyRunning(c));
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(world.workingDirectory() / "trapped"); }));
     Uuid run = *activeRun(c);
 
     // The exit wait's 80 polls, without the real 50 ms sleeps.

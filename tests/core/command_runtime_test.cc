@@ -176,8 +176,10 @@ TEST_F(CommandRuntimeTest, RestartOfABusyCommandStopsItAndRunsItAgain) {
 }
 
 TEST_F(CommandRuntimeTest, AJobThatIgnoresSigtermMakesStopAndRestartFail) {
-    auto c = command("sh -c \"trap '' TERM; sleep 30\"");
+    auto c = command("sh -c \"trap '' TERM; : > trapped; sleep 30\"");
     ASSERT_EQ(runtime.run(c), kRunning);
+    // Signalled before the trap is set, the job would simply end.
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(world.workingDirectory() / "trapped"); }));
     Uuid run = *activeRun(c);
 
     auto stopError = runtimeError([&] { runtime.stop(c); });
