@@ -13,42 +13,14 @@
 
 #include "app/services/process_runner.h"
 #include "app/services/tmux_client.h"
+#include "support/bench_world.h"
 
 namespace tavrin {
 namespace {
 
-// A private world: data root, HOME, ZDOTDIR, XDG_* and TMUX_TMPDIR in a fresh
-// folder, TMUX unset. The server is killed through its own socket at the end.
-class World {
+// The bench world plus a settable number of command sessions.
+class World : public bench::BenchWorld {
 public:
-    World() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrin bench 'XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        root_ = pattern;
-        for (const char* folder : {"data", "home", "tmux", "config", "share", "work"}) std::filesystem::create_directories(root_ / folder);
-        ::setenv("TAVRIN_HOME", (root_ / "data").c_str(), 1);
-        ::setenv("HOME", (root_ / "home").c_str(), 1);
-        ::setenv("ZDOTDIR", (root_ / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
-        ::setenv("TMUX_TMPDIR", (root_ / "tmux").c_str(), 1);
-        ::setenv("SHELL", "/bin/zsh", 1);
-        ::unsetenv("TMUX");
-    }
-    ~World() {
-        tmux({"kill-server"});
-        std::error_code error;
-        std::filesystem::remove_all(root_, error);
-    }
-
-    std::filesystem::path dataRoot() const { return root_ / "data"; }
-    std::string workingDirectory() const { return (root_ / "work").string(); }
-
-    ProcessOutput tmux(std::vector<std::string> words) const {
-        words.insert(words.begin(), {"-L", "tavrin", "-f", "/dev/null"});
-        return ProcessRunner::run("/usr/bin/tmux", words);
-    }
-
     // Exactly `count` commands with a session each; the first runs a job in its
     // shell, the others hold a bare process.
     const std::vector<SavedCommand>& setCommands(std::size_t count) {
@@ -69,7 +41,6 @@ public:
     }
 
 private:
-    std::filesystem::path root_;
     std::vector<SavedCommand> commands_;
 };
 

@@ -14,6 +14,7 @@
 #include "summary_reporter.h"
 #include "core/command_runtime_process_runner.h"
 #include "mcp/mcp_request_handler.h"
+#include "support/bench_world.h"
 
 namespace tavrin {
 namespace {
@@ -23,37 +24,7 @@ const std::string kList = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","para
 const std::string kListWithRuntime = R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":)"
                                      R"({"name":"list_commands","arguments":{"includeRuntime":true}}})";
 
-// A private world: data root, HOME, ZDOTDIR, XDG_* and TMUX_TMPDIR in a fresh
-// folder, TMUX unset. Its tmux server is killed through its own socket.
-class World {
-public:
-    World() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavrin bench 'XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        root_ = pattern;
-        for (const char* folder : {"data", "home", "tmux", "config", "share", "work"}) {
-            std::filesystem::create_directories(root_ / folder);
-        }
-        ::setenv("TAVRIN_HOME", (root_ / "data").c_str(), 1);
-        ::setenv("HOME", (root_ / "home").c_str(), 1);
-        ::setenv("ZDOTDIR", (root_ / "home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
-        ::setenv("TMUX_TMPDIR", (root_ / "tmux").c_str(), 1);
-        ::setenv("SHELL", "/bin/zsh", 1);
-        ::unsetenv("TMUX");
-    }
-    ~World() {
-        CommandRuntimeProcessRunner::run("/usr/bin/tmux", {"-L", "tavrin", "-f", "/dev/null", "kill-server"});
-        std::error_code error;
-        std::filesystem::remove_all(root_, error);
-    }
-    std::filesystem::path dataRoot() const { return root_ / "data"; }
-    std::string workingDirectory() const { return (root_ / "work").string(); }
-
-private:
-    std::filesystem::path root_;
-};
+using World = bench::BenchWorld;
 
 World* world = nullptr;
 double childrenPerListing = NAN;

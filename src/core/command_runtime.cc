@@ -30,16 +30,7 @@ CommandRuntime::CommandRuntime(TmuxServer server, ApplicationPaths paths, std::o
       openFileLimit_(openFileLimit),
       clock_(clock ? std::move(clock) : RuntimeClock::monotonic()) {}
 
-void CommandRuntime::pause(Lock& lock) {
-    lock.unlock();
-    try {
-        clock_->sleep(kPollInterval);
-    } catch (...) {
-        lock.lock();
-        throw;
-    }
-    lock.lock();
-}
+void CommandRuntime::pause(Lock& lock) { clock_->sleepUnlocked(lock, kPollInterval); }
 
 bool CommandRuntime::hasForegroundProcess(const SavedCommand& command) const {
     return tavrin::hasForegroundProcess(server_, command.sessionName(), ForegroundGroupProbe::signalZero);

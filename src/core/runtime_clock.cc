@@ -17,4 +17,15 @@ std::shared_ptr<RuntimeClock> RuntimeClock::monotonic() {
     return clock;
 }
 
+void RuntimeClock::sleepUnlocked(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds duration) {
+    lock.unlock();
+    try {
+        sleep(duration);
+    } catch (...) {
+        lock.lock();
+        throw;
+    }
+    lock.lock();
+}
+
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 namespace tavrin {
 
@@ -14,6 +15,10 @@ public:
 
     // Sleeps on the monotonic clock.
     static std::shared_ptr<RuntimeClock> monotonic();
+
+    // Sleeps with `lock` released, so other calls of its owner run meanwhile;
+    // the lock is held again when this returns or throws.
+    void sleepUnlocked(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds duration);
 };
 
 }  // namespace tavrin

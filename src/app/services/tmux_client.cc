@@ -39,16 +39,7 @@ std::set<std::string> TmuxClient::configuredTerminalSessionNames() const {
     return configuredTerminalSessionNames_;
 }
 
-void TmuxClient::pause(Lock& lock, std::chrono::nanoseconds duration) {
-    lock.unlock();
-    try {
-        clock_->sleep(duration);
-    } catch (...) {
-        lock.lock();
-        throw;
-    }
-    lock.lock();
-}
+void TmuxClient::pause(Lock& lock, std::chrono::nanoseconds duration) { clock_->sleepUnlocked(lock, duration); }
 
 TerminalSession TmuxClient::terminalSession(const SavedCommand& command) const {
     return TerminalSession::forCommand(command, paths_, shellExecutable_, openFileLimit_);
