@@ -1,12 +1,10 @@
 #include "mcp/mcp_command_service.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <system_error>
 
 #include "core/settings_store.h"
+#include "core/standardized_path.h"
 #include "core/text.h"
 #include "core/timestamp.h"
 #include "mcp/mcp_server_error.h"
@@ -15,59 +13,6 @@ namespace tavrin {
 namespace {
 
 constexpr std::int64_t kOpenFileLimit = 65536;
-
-std::optional<std::string> homeOfUser(const std::string& user) {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) {
-        return std::nullopt;
-    }
-    return std::string(found->pw_dir);
-}
-
-// "~" or "~/..." is the current user's home, "~name..." that user's; anything
-// else (an unknown user included) stays as written.
-std::string expandingTilde(const std::string& path) {
-    if (path.empty() || path.front() != '~') return path;
-    std::size_t slash = path.find('/');
-    std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-    std::string rest = slash == std::string::npos ? std::string() : path.substr(slash);
-    if (user.empty()) return homeDirectory().string() + rest;
-    if (auto home = homeOfUser(user)) return *home + rest;
-    return path;
-}
-
-// Resolves "." and ".." by name and collapses separators; never follows links.
-std::string standardized(const std::string& absolute) {
-    std::vector<std::string_view> components;
-    std::string_view rest = absolute;
-    while (!rest.empty()) {
-        std::size_t slash = rest.find('/');
-        std::string_view component = rest.substr(0, slash);
-        rest.remove_prefix(slash == std::string_view::npos ? rest.size() : slash + 1);
-        if (component.empty() || component == ".") continue;
-        if (component == "..") {
-            if (!components.empty()) components.pop_back();
-            continue;
-        }
-        components.push_back(component);
-    }
-    if (components.empty()) return "/";
-    std::string result;
-    for (auto component : components) {
-        result.push_back('/');
-        result.append(component);
-    }
-    return result;
-}
-
-std::string currentDirectory() {
-    std::error_code error;
-    auto current = std::filesystem::current_path(error);
-    return error ? std::string("/") : current.string();
-}
 
 }  // namespace
 
@@ -98,9 +43,7 @@ MCPCommandService MCPCommandService::make(const ApplicationPaths& paths, std::sh
 }
 
 std::string MCPCommandService::validatedDirectory(const std::string& path) {
-    std::string expanded = expandingTilde(path);
-    if (expanded.empty() || expanded.front() != '/') expanded = currentDirectory() + "/" + expanded;
-    std::string folder = standardized(expanded);
+    std::string folder = standardizedAbsolutePath(path);
     // A NUL would cut the path short in every system call: the folder checked
     // would not be the one stored.
     std::error_code error;
