@@ -79,22 +79,23 @@ MCPToolResult MCPCommandTools::deleteCommand(const Json& arguments) {
     return commandResult("Deleted ", service_.remove(id));
 }
 
-MCPToolResult MCPCommandTools::runCommand(const Json& arguments) {
+MCPToolResult MCPCommandTools::runtimeAction(const Json& arguments, const std::string& verb,
+                                             CommandRuntimeState (CommandRuntime::*operation)(const SavedCommand&)) {
     SavedCommand command = service_.command(requiredUUID("id", arguments));
-    CommandRuntimeState state = service_.runtime->run(command);
-    return {"Started " + command.displayTitle() + ".", runtimeStructuredContent(command, state)};
+    CommandRuntimeState state = ((*service_.runtime).*operation)(command);
+    return {verb + command.displayTitle() + ".", runtimeStructuredContent(command, state)};
+}
+
+MCPToolResult MCPCommandTools::runCommand(const Json& arguments) {
+    return runtimeAction(arguments, "Started ", &CommandRuntime::run);
 }
 
 MCPToolResult MCPCommandTools::stopCommand(const Json& arguments) {
-    SavedCommand command = service_.command(requiredUUID("id", arguments));
-    CommandRuntimeState state = service_.runtime->stop(command);
-    return {"Sent SIGTERM to " + command.displayTitle() + ".", runtimeStructuredContent(command, state)};
+    return runtimeAction(arguments, "Sent SIGTERM to ", &CommandRuntime::stop);
 }
 
 MCPToolResult MCPCommandTools::restartCommand(const Json& arguments) {
-    SavedCommand command = service_.command(requiredUUID("id", arguments));
-    CommandRuntimeState state = service_.runtime->restart(command);
-    return {"Restarted " + command.displayTitle() + ".", runtimeStructuredContent(command, state)};
+    return runtimeAction(arguments, "Restarted ", &CommandRuntime::restart);
 }
 
 MCPToolResult MCPCommandTools::queryCommandState(const Json& arguments) {

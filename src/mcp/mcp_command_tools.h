@@ -49,6 +49,10 @@ public:
     MCPToolResult tailCommandLog(const Json& arguments);
 
 private:
+    // Looks the command up, applies one runtime operation, reports the state.
+    MCPToolResult runtimeAction(const Json& arguments, const std::string& verb,
+                                CommandRuntimeState (CommandRuntime::*operation)(const SavedCommand&));
+
     MCPCommandService service_;
     std::shared_ptr<RuntimeClock> clock_;
 };

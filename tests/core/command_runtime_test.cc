@@ -66,6 +66,15 @@ protected:
     }
     std::string workFile(const std::string& name) const { return readTextFile(world.workingDirectory() / name); }
 
+    // An executable script posing as a login shell; only its file name counts.
+    std::filesystem::path fakeShell(const std::string& folder, const std::string& name, const std::string& script) const {
+        auto shell = world.root() / folder / name;
+        std::filesystem::create_directories(shell.parent_path());
+        writeTextFile(shell, "#!/bin/sh\n" + script);
+        ::chmod(shell.c_str(), 0755);
+        return shell;
+    }
+
     // A session of the current runner with a shell at its prompt, set up through
     // the shared protocol pieces, without typing anything.
     void readySession(const SavedCommand& c) {
@@ -348,10 +357,7 @@ TEST_F(CommandRuntimeTest, AnUnwritableCompletionsFolderFailsTheRunAndTypesNothi
 
 TEST_F(CommandRuntimeTest, AShellThatNeverPrintsFailsTheReadinessWaitAndKeepsTheSession) {
     // A "sh" that stays silent: only its name makes it a POSIX login shell.
-    auto silent = world.root() / "silent shell" / "sh";
-    std::filesystem::create_directories(silent.parent_path());
-    writeTextFile(silent, "#!/bin/sh\nexec sleep 600\n");
-    ::chmod(silent.c_str(), 0755);
+    auto silent = fakeShell("silent shell", "sh", "exec sleep 600\n");
     CommandRuntime quiet(std::nullopt, paths, silent, 65536);
     auto c = command("print -r -- typed-later");
 
@@ -383,10 +389,7 @@ TEST_F(CommandRuntimeTest, AShellThatNeverPrintsFailsTheReadinessWaitAndKeepsThe
 }
 
 TEST_F(CommandRuntimeTest, ALoginShellOutsideThePosixFamilyRunsCommandsThroughZsh) {
-    auto fish = world.root() / "shells" / "fish";
-    std::filesystem::create_directories(fish.parent_path());
-    writeTextFile(fish, "#!/bin/sh\necho WRONG SHELL STARTED\nexec sleep 600\n");
-    ::chmod(fish.c_str(), 0755);
+    auto fish = fakeShell("shells", "fish", "echo WRONG SHELL STARTED\nexec sleep 600\n");
     CommandRuntime withFish(std::nullopt, paths, fish, 65536);
     auto c = command("print -r -- \"ran in $ZSH_NAME\" > shell.txt");
 
