@@ -4,6 +4,7 @@
 
 #include <unicode/uchar.h>
 
+#include "app/utilities/localized_standard_comparison.h"
 #include "core/decimal_integer.h"
 #include "core/standardized_path.h"
 #include "core/text.h"
@@ -151,7 +152,7 @@ std::vector<SystemListeningPort> SystemPortOutputParser::parse(std::string_view 
 
     std::sort(records.begin(), records.end(), [](const SystemListeningPort& a, const SystemListeningPort& b) {
         if (a.port != b.port) return a.port < b.port;
-        return a.processName < b.processName;
+        return LocalizedStandardComparison::compare(a.processName, b.processName) < 0;
     });
     return records;
 }
