@@ -34,13 +34,15 @@ public:
         int openError_;   // errno of the failed open, else 0
     };
 
+    virtual ~SystemProcessController() = default;
+
     // Pins the process now; never fails (a failure shows when signalling).
     Target target(std::int32_t processID);
 
     // SIGTERM or SIGKILL to the pinned process. Pid below 2 or our own:
     // protectedProcess, nothing sent. A process gone since it was pinned, or
     // a refused signal: signalFailed with the system's text.
-    void terminate(const Target& target, SystemProcessTerminationMode mode);
+    virtual void terminate(const Target& target, SystemProcessTerminationMode mode);
 
     // Pins and signals at once.
     void terminate(std::int32_t processID, SystemProcessTerminationMode mode);
