@@ -1,5 +1,6 @@
 #include "app/models/system_listening_port.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -28,25 +29,23 @@ double SystemListeningPort::runningDurationSortValue() const {
     return runningDuration.value_or(std::numeric_limits<double>::lowest());
 }
 
-bool SystemListeningPort::matchesSearch(std::string_view query) const {
-    const std::vector<std::string_view> terms = SearchTextMatcher::searchTerms(query);
-    if (terms.empty()) return true;
-    const std::string portText = std::to_string(port);
-    const std::string processText = std::to_string(processID);
-    const std::array<std::string_view, 5> fields{portText, processText, address, processName, executablePath};
+bool SystemListeningPort::matchesSearch(std::string_view query) const { return SystemPortSearch(query).matches(*this); }
+
+SystemPortSearch::SystemPortSearch(std::string_view query) {
     const std::string localeSetting = collationLocaleSetting();
-    for (std::string_view piece : terms) {
-        const SearchTerm term(piece, localeSetting);
-        bool matched = false;
-        for (std::string_view field : fields) {
-            if (term.matches(field)) {
-                matched = true;
-                break;
-            }
-        }
-        if (!matched) return false;
-    }
-    return true;
+    for (std::string_view piece : SearchTextMatcher::searchTerms(query)) terms_.emplace_back(piece, localeSetting);
+}
+
+bool SystemPortSearch::matches(const SystemListeningPort& port) const {
+    if (terms_.empty()) return true;
+    const std::string portText = std::to_string(port.port);
+    const std::string processText = std::to_string(port.processID);
+    const std::array<std::string_view, 5> fields{portText, processText, port.address, port.processName,
+                                                 port.executablePath};
+    // Each field is tested on its own, never joined with another.
+    return std::all_of(terms_.begin(), terms_.end(), [&](const SearchTerm& term) {
+        return std::any_of(fields.begin(), fields.end(), [&](std::string_view field) { return term.matches(field); });
+    });
 }
 
 }  // namespace tavrin

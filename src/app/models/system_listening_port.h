@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/search_text_matcher.h"
 
 namespace tavrin {
 
@@ -33,6 +36,19 @@ struct SystemListeningPort {
     bool matchesSearch(std::string_view query) const;
 
     friend bool operator==(const SystemListeningPort&, const SystemListeningPort&) = default;
+};
+
+// A search query prepared once, for testing many records as matchesSearch
+// does (a table filters every row on each keystroke).
+class SystemPortSearch {
+public:
+    explicit SystemPortSearch(std::string_view query);
+
+    bool isBlank() const { return terms_.empty(); }
+    bool matches(const SystemListeningPort& port) const;
+
+private:
+    std::vector<SearchTerm> terms_;
 };
 
 }  // namespace tavrin
