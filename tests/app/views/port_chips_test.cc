@@ -98,6 +98,9 @@ TEST_F(PortChips, TwoChipsBecomeTheMenuWhenNarrowedAndComeBackWhenWidened) {
     EXPECT_EQ(view.presentation(), CompactPortsPresentation::menu);
     EXPECT_TRUE(view.menuButton().get_mapped());
     EXPECT_FALSE(first->get_mapped());
+    auto* title = dynamic_cast<Gtk::Label*>(view.menuButton().get_child()->get_last_child());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->get_text(), "2 Ports");
     EXPECT_EQ(view.menuButton().get_tooltip_text(), "http://localhost:3000\nhttp://localhost:5173");
     screenshot("narrow");
 

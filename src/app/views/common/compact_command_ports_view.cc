@@ -42,11 +42,15 @@ CompactCommandPortsView::CompactCommandPortsView(std::vector<DetectedEndpoint> e
     row_.set_parent(*this);
     menuButton_.set_parent(*this);
     // A managed view is disposed by its parent before this object goes away.
-    signal_destroy().connect([this] { releaseChildren(); });
+    destroyed_ = signal_destroy().connect([this] { releaseChildren(); });
     rebuild();
 }
 
-CompactCommandPortsView::~CompactCommandPortsView() { releaseChildren(); }
+CompactCommandPortsView::~CompactCommandPortsView() {
+    // The base class emits "destroy" after the members are gone.
+    destroyed_.disconnect();
+    releaseChildren();
+}
 
 void CompactCommandPortsView::releaseChildren() {
     if (row_.get_parent()) row_.unparent();

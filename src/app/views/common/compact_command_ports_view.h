@@ -53,6 +53,7 @@ private:
     Gtk::MenuButton menuButton_;
     Gtk::Label menuTitle_;
     ItemMenu menu_;
+    sigc::connection destroyed_;
 };
 
 }  // namespace tavrin

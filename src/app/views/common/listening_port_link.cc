@@ -40,14 +40,18 @@ ListeningPortLink::ListeningPortLink(DetectedEndpoint endpoint, PortAddressOpene
     menu_.setItems({{"Copy Address", "doc.on.doc", false, [this] { copyAddress(); }}});
     menu_.set_parent(*this);
     // A managed chip is disposed by its parent before this object goes away.
-    signal_destroy().connect([this] { releaseMenu(); });
+    destroyed_ = signal_destroy().connect([this] { releaseMenu(); });
     auto secondary = Gtk::GestureClick::create();
     secondary->set_button(GDK_BUTTON_SECONDARY);
     secondary->signal_pressed().connect([this](int, double x, double y) { menu_.popupAt(x, y); });
     add_controller(secondary);
 }
 
-ListeningPortLink::~ListeningPortLink() { releaseMenu(); }
+ListeningPortLink::~ListeningPortLink() {
+    // The base class emits "destroy" after the members are gone.
+    destroyed_.disconnect();
+    releaseMenu();
+}
 
 void ListeningPortLink::releaseMenu() {
     if (menu_.get_parent()) menu_.unparent();

@@ -35,6 +35,7 @@ private:
     bool isHovered_ = false;
     Gtk::Label label_;
     ItemMenu menu_;
+    sigc::connection destroyed_;
 };
 
 }  // namespace tavrin
