@@ -2,6 +2,10 @@
 // the favicon requests rely on.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <unicode/regex.h>
+
 #include "app/utilities/favicon_html_parser.h"
 #include "app/utilities/web_url.h"
 
@@ -69,6 +73,42 @@ TEST(FaviconHTMLParser, LargePageStillFindsItsLink) {
     EXPECT_EQ(FaviconHTMLParser::iconURLs(page, kBase), Urls{"http://localhost:3000/late.ico"});
     std::string invalid = "\xFF\xFE<link rel=icon href=/\xC3\xA9.ico>";
     EXPECT_EQ(FaviconHTMLParser::iconURLs(invalid, kBase).size(), 1u);
+}
+
+// The broad pattern applied the plain way, every position tried by ICU's find.
+Urls plainBroadSearch(const std::string& html) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError{};
+    std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
+        icu::UnicodeString(uR"re((?:href|content)\s*=\s*["']([^"']*(?:favicon|apple-touch-icon|logo|icon)[^"']*\.(?:ico|png|webp|jpe?g)(?:\?[^"']*)?)["'])re"),
+        UREGEX_CASE_INSENSITIVE, parseError, status));
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(html);
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
+    Urls urls;
+    while (matcher->find()) {
+        std::string value;
+        matcher->group(1, status).toUTF8String(value);
+        if (auto url = WebUrl::resolve(kBase, value)) urls.push_back(*url);
+    }
+    return urls;
+}
+
+TEST(FaviconHTMLParser, TheBroadSearchFindsWhatThePlainSearchFinds) {
+    std::vector<std::string> pages{
+        R"(<a href="foo content='/logo.png'">)",
+        "<meta CONTENT\t=\n'/Img/FavIcon.ICO?x=1&y=\"2'>",
+        "<x href\u2003=\u3000\"/logo.jpeg\"><x href = '/icon' ><x href='/icon.png\n'>",
+        R"(<x hrefcontent="/a-logo.b.webp"><x href="/logo.png"x.ico"><x href=/icon.png>)",
+        R"(<x href="/ICON.PNG"><x href='/apple-touch-icon.jpg?v=1?w=2'><x href="/favicon.ico)",
+        R"(content="logo" content="/s.png" content="/x/icons/big.jpg" href=""/favicon.ico")",
+        "href=\"/\xE2\x84\xAA-logo.png\" href=\"/icon\xC5\xBF.png\" HREF='/LOGO.JPG' href='/logo.png\xC3\xA9.ico'",
+    };
+    for (const auto& page : pages) {
+        EXPECT_EQ(FaviconHTMLParser::fallbackIconURLs(page, kBase), plainBroadSearch(page)) << page;
+        EXPECT_FALSE(plainBroadSearch(page).empty()) << page;
+    }
+    // The Kelvin sign folds to k, so this is a link tag too.
+    EXPECT_EQ(FaviconHTMLParser::iconURLs("<lin\xE2\x84\xAA rel=icon href=/k.ico>", kBase), Urls{"http://localhost:3000/k.ico"});
 }
 
 TEST(WebUrl, BuildsResolvesAndKeepsToLoopback) {

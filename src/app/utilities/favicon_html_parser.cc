@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include <unicode/locid.h>
 #include <unicode/regex.h>
@@ -40,6 +41,73 @@ const icu::RegexPattern* broadPattern() {
         uR"re((?:href|content)\s*=\s*["']([^"']*(?:favicon|apple-touch-icon|logo|icon)[^"']*\.(?:ico|png|webp|jpe?g)(?:\?[^"']*)?)["'])re",
         UREGEX_CASE_INSENSITIVE);
     return pattern;
+}
+
+// A page is searched with the patterns above only where a match can begin and
+// can succeed; these cheap checks rule out the rest, so that a large page costs
+// little more than one pass over its characters. Each check accepts everything
+// the pattern could match: ASCII letters in either case stand for the pattern's
+// case-insensitive letters (no other character folds to the letters used here,
+// except the Kelvin sign to k), and Unicode White_Space covers the pattern's \s.
+
+inline char16_t asciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c; }
+
+bool wordAt(std::u16string_view text, std::size_t index, std::u16string_view lowerWord) {
+    if (index + lowerWord.size() > text.size()) return false;
+    for (std::size_t i = 0; i < lowerWord.size(); ++i) {
+        char16_t c = asciiLower(text[index + i]);
+        if (c != lowerWord[i] && !(lowerWord[i] == u'k' && c == u'\u212A')) return false;
+    }
+    return true;
+}
+
+bool containsWord(std::u16string_view text, std::u16string_view lowerWord) {
+    for (std::size_t i = 0; i + lowerWord.size() <= text.size(); ++i) {
+        if (wordAt(text, i, lowerWord)) return true;
+    }
+    return false;
+}
+
+bool isQuote(char16_t c) { return c == u'"' || c == u'\''; }
+
+// After "href" or "content" at `index` (`length` letters): blanks, "=", blanks
+// and a quoted value that names an icon-like file.
+bool broadMatchPossible(std::u16string_view text, std::size_t index, std::size_t length) {
+    std::size_t i = index + length;
+    auto skipBlanks = [&] {
+        while (i < text.size() && (u_isUWhiteSpace(text[i]) || U16_IS_SURROGATE(text[i]))) ++i;
+    };
+    skipBlanks();
+    if (i >= text.size() || text[i] != u'=') return false;
+    ++i;
+    skipBlanks();
+    if (i >= text.size() || !isQuote(text[i])) return false;
+    std::size_t valueStart = ++i;
+    while (i < text.size() && !isQuote(text[i])) ++i;
+    if (i >= text.size()) return false;
+    std::u16string_view value = text.substr(valueStart, i - valueStart);
+    return value.find(u'.') != std::u16string_view::npos && (containsWord(value, u"icon") || containsWord(value, u"logo"));
+}
+
+// All non-overlapping matches left to right, as RegexMatcher::find gives them,
+// trying the pattern only where `possible` allows one to begin.
+template <typename Possible, typename OnMatch>
+void forEachMatch(const icu::RegexPattern* pattern, const icu::UnicodeString& text, Possible possible, OnMatch onMatch) {
+    if (!pattern) return;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
+    if (U_FAILURE(status)) return;
+    std::u16string_view units(text.getBuffer(), static_cast<std::size_t>(text.length()));
+    for (std::size_t index = 0; index < units.size();) {
+        status = U_ZERO_ERROR;
+        if (!possible(units, index) || !matcher->lookingAt(static_cast<int64_t>(index), status) || U_FAILURE(status)) {
+            ++index;
+            continue;
+        }
+        onMatch(*matcher);
+        auto end = static_cast<std::size_t>(matcher->end(status));
+        index = end > index ? end : index + 1;
+    }
 }
 
 std::string utf8(const icu::UnicodeString& text) {
@@ -95,50 +163,55 @@ bool namesAnIcon(const std::string& rel) {
 
 std::vector<std::string> broadMatches(const icu::UnicodeString& html, std::string_view baseURL) {
     std::vector<std::string> urls;
-    const icu::RegexPattern* pattern = broadPattern();
-    if (!pattern) return urls;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(html, status));
-    if (U_FAILURE(status)) return urls;
-    while (matcher->find()) {
-        auto value = group(*matcher, 1);
-        if (!value) continue;
+    auto possible = [](std::u16string_view text, std::size_t index) {
+        char16_t first = asciiLower(text[index]);
+        if (first == u'h') return wordAt(text, index, u"href") && broadMatchPossible(text, index, 4);
+        if (first == u'c') return wordAt(text, index, u"content") && broadMatchPossible(text, index, 7);
+        return false;
+    };
+    forEachMatch(broadPattern(), html, possible, [&](icu::RegexMatcher& matcher) {
+        auto value = group(matcher, 1);
+        if (!value) return;
         if (auto url = WebUrl::resolve(baseURL, utf8(*value))) urls.push_back(std::move(*url));
-    }
+    });
     return urls;
+}
+
+icu::UnicodeString utf16(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 }  // namespace
 
 std::vector<std::string> FaviconHTMLParser::iconURLs(std::string_view html, std::string_view baseURL) {
     std::vector<std::string> urls;
-    const icu::RegexPattern* pattern = linkTagPattern();
-    if (!pattern) return urls;
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(html.data(), static_cast<int32_t>(html.size())));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
-    if (U_FAILURE(status)) return urls;
-    while (matcher->find()) {
-        icu::UnicodeString tag = matcher->group(status);
-        if (U_FAILURE(status)) break;
+    if (!linkTagPattern()) return urls;
+    icu::UnicodeString text = utf16(html);
+    auto possible = [](std::u16string_view units, std::size_t index) {
+        return units[index] == u'<' && wordAt(units, index, u"<link");
+    };
+    forEachMatch(linkTagPattern(), text, possible, [&](icu::RegexMatcher& matcher) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeString tag = matcher.group(status);
+        if (U_FAILURE(status)) return;
+        // A tag without "rel" and "icon" anywhere cannot be an icon link.
+        std::u16string_view units(tag.getBuffer(), static_cast<std::size_t>(tag.length()));
+        if (!containsWord(units, u"rel") || !containsWord(units, u"icon")) return;
         auto attributes = attributesOf(tag);
         auto rel = attributes.find("rel");
-        if (rel == attributes.end() || !namesAnIcon(rel->second)) continue;
+        if (rel == attributes.end() || !namesAnIcon(rel->second)) return;
         auto href = attributes.find("href");
-        if (href == attributes.end() || href->second.empty()) continue;
+        if (href == attributes.end() || href->second.empty()) return;
         if (auto url = WebUrl::resolve(baseURL, href->second)) urls.push_back(std::move(*url));
-    }
+    });
     if (!urls.empty()) return urls;
     return broadMatches(text, baseURL);
 }
 
-std::map<std::string, std::string> FaviconHTMLParser::attributes(std::string_view tag) {
-    return attributesOf(icu::UnicodeString::fromUTF8(icu::StringPiece(tag.data(), static_cast<int32_t>(tag.size()))));
-}
+std::map<std::string, std::string> FaviconHTMLParser::attributes(std::string_view tag) { return attributesOf(utf16(tag)); }
 
 std::vector<std::string> FaviconHTMLParser::fallbackIconURLs(std::string_view html, std::string_view baseURL) {
-    return broadMatches(icu::UnicodeString::fromUTF8(icu::StringPiece(html.data(), static_cast<int32_t>(html.size()))),
-                        baseURL);
+    return broadMatches(utf16(html), baseURL);
 }
 
 }  // namespace tavrin
