@@ -15,6 +15,7 @@
 
 #include "app/services/favicon_cache.h"
 #include "app/utilities/favicon_html_parser.h"
+#include "support/temporary_root.h"
 
 namespace {
 
@@ -46,13 +47,9 @@ void parse(benchmark::State& state, bool withLinks) {
         found = urls.size();
         benchmark::DoNotOptimize(urls);
     }
-    double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                          static_cast<double>(state.iterations());
+    tavrin::bench::reportAgainstTarget(state, start, "ms", 1e3, 5);
     state.counters["bytes"] = static_cast<double>(html.size());
     state.counters["urls"] = static_cast<double>(found);
-    state.counters["ms"] = milliseconds;
-    state.counters["target_ms"] = 5;
-    state.counters["of_target"] = milliseconds / 5;  // below 1 meets the target
 }
 
 void BM_ParserPageWithIconLinks(benchmark::State& state) { parse(state, true); }
@@ -104,23 +101,10 @@ void BM_FaviconCallWithFreshIcon(benchmark::State& state) {
         auto icon = cache.favicon(id, endpoints, now);
         benchmark::DoNotOptimize(icon);
     }
-    double microseconds = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-                          static_cast<double>(state.iterations());
-    state.counters["us"] = microseconds;
-    state.counters["target_us"] = 50;
-    state.counters["of_target"] = microseconds / 50;  // below 1 meets the target
+    tavrin::bench::reportAgainstTarget(state, start, "us", 1e6, 50);
 }
 BENCHMARK(BM_FaviconCallWithFreshIcon)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-favicon-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return 1;
-    gRoot = pattern;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(gRoot);
-    return 0;
-}
+int main(int argc, char** argv) { return tavrin::bench::runInTemporaryRoot(argc, argv, "tavrin-favicon-bench", gRoot); }

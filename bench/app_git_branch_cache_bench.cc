@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/services/git_branch_cache.h"
+#include "support/temporary_root.h"
 
 namespace {
 
@@ -43,25 +44,12 @@ void BM_BranchesOf500Folders(benchmark::State& state) {
         found = branches.size();
         benchmark::DoNotOptimize(branches);
     }
-    double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                          static_cast<double>(state.iterations());
+    tavrin::bench::reportAgainstTarget(state, start, "ms", 1e3, 5);
     state.counters["folders"] = static_cast<double>(folders.size());
     state.counters["with_branch"] = static_cast<double>(found);
-    state.counters["ms"] = milliseconds;
-    state.counters["target_ms"] = 5;
-    state.counters["of_target"] = milliseconds / 5;  // below 1 meets the target
 }
 BENCHMARK(BM_BranchesOf500Folders)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-branch-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return 1;
-    gRoot = pattern;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(gRoot);
-    return 0;
-}
+int main(int argc, char** argv) { return tavrin::bench::runInTemporaryRoot(argc, argv, "tavrin-branch-bench", gRoot); }
