@@ -1,7 +1,7 @@
 // "list_commands" through the request handler, response line included:
 // 1,000 saved commands without runtime (target: 20 ms per call), and 20
 // running commands with "includeRuntime" (children started and wall time per
-// call: one state query per command, one snapshot read per running one).
+// call: one listing of every pane, one snapshot read per running one).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -18,6 +18,10 @@ public:
         for (const auto& run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
                 realTimes_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                // "BM_Name/<args>" for benchmarks run at several arguments.
+                if (!run.run_name.args.empty()) {
+                    realTimes_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
