@@ -123,10 +123,8 @@ bool ManualMainLoopRuntime::runUntil(const std::function<bool()>& condition, std
     }
 }
 
-bool ManualMainLoopRuntime::advance(std::chrono::nanoseconds duration, std::chrono::milliseconds timeout) {
-    if (!runUntilIdle(timeout)) return false;
+bool ManualMainLoopRuntime::fireTimersUntil(std::chrono::nanoseconds target, const std::function<bool()>& settle) {
     std::unique_lock lock(mutex_);
-    auto target = now_ + duration;
     while (!timers_.empty() && timers_.begin()->first.first <= target) {
         auto due = timers_.begin();
         now_ = std::max(now_, due->first.first);
@@ -134,12 +132,25 @@ bool ManualMainLoopRuntime::advance(std::chrono::nanoseconds duration, std::chro
         timers_.erase(due);
         lock.unlock();
         work();
-        bool idle = runUntilIdle(timeout);
+        bool settled = settle();
         lock.lock();
-        if (!idle) return false;
+        if (!settled) return false;
     }
     now_ = std::max(now_, target);
     return true;
+}
+
+bool ManualMainLoopRuntime::advance(std::chrono::nanoseconds duration, std::chrono::milliseconds timeout) {
+    if (!runUntilIdle(timeout)) return false;
+    return fireTimersUntil(uptime() + duration, [&] { return runUntilIdle(timeout); });
+}
+
+void ManualMainLoopRuntime::advanceWithoutWaiting(std::chrono::nanoseconds duration) {
+    runPending();
+    fireTimersUntil(uptime() + duration, [&] {
+        runPending();
+        return true;
+    });
 }
 
 }  // namespace tavrin

@@ -55,6 +55,10 @@ public:
     // of those idle waits timed out.
     bool advance(std::chrono::nanoseconds duration, std::chrono::milliseconds timeout = kDefaultTimeout);
 
+    // The same, but after each timer only the main-loop work queued by then
+    // runs: background work (a call the test holds) is not waited for.
+    void advanceWithoutWaiting(std::chrono::nanoseconds duration);
+
     // Moves the clock without firing any timer (for reading `uptime` in tests
     // of code that only samples the clock).
     void setUptime(std::chrono::nanoseconds uptime);
@@ -68,6 +72,7 @@ public:
 
 private:
     bool runOne(std::unique_lock<std::mutex>& lock);
+    bool fireTimersUntil(std::chrono::nanoseconds target, const std::function<bool()>& settle);
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
