@@ -48,6 +48,8 @@ struct CommandListModelProbe {
         return model.withPendingEdits(std::move(loaded));
     }
     const TerminalScrollBuffer& scrollBuffer() const { return model.scrollBuffer_; }
+    // Edits whose save has not succeeded yet, and whether a save runs.
+    bool saving() const { return model.saving_ || !model.pendingEdits_.empty(); }
 };
 
 }  // namespace tavrin
