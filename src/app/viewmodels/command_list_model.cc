@@ -28,19 +28,12 @@ std::shared_ptr<CommandListModel> CommandListModel::createForApplication(
 }
 
 CommandListModel::CommandListModel(ApplicationPaths paths, Services services)
-    : paths_(std::move(paths)),
-      runtime_(std::move(services.runtime)),
-      store_(std::move(services.store)),
-      tmuxClient_(std::move(services.tmuxClient)),
-      detectedPortsStore_(std::move(services.detectedPortsStore)),
-      recentCommandStore_(std::move(services.recentCommandStore)),
-      completionNotifier_(std::move(services.completionNotifier)),
-      clipboard_(std::move(services.clipboard)) {
-    recentCommandIDs_.set(recentCommandStore_->load());
+    : paths_(std::move(paths)), services_(std::move(services)), runtime_(*services_.runtime) {
+    recentCommandIDs_.set(services_.recentCommandStore->load());
     // Before any window exists, so blocking here is fine. A failure is
     // reported by the monitoring loop's first reload, not here.
     try {
-        commands_.set(store_->load());
+        commands_.set(services_.store->load());
         commandsLoaded_.set(true);
     } catch (const std::exception&) {
         commands_.set({});
@@ -63,6 +56,17 @@ void CommandListModel::presentCurrentError(const std::string& title) {
     } catch (...) {
         present(title, "An unknown error occurred.");
     }
+}
+
+Task<bool> CommandListModel::reportingTmuxCall(std::function<void(TmuxControl&)> call, std::string title) {
+    auto calling = reportingTmuxCall<bool>(
+        [call](TmuxControl& tmux) {
+            call(tmux);
+            return true;
+        },
+        std::move(title));
+    auto succeeded = co_await calling;
+    co_return succeeded.has_value();
 }
 
 app::CommandRuntimeState CommandListModel::runtimeState(const SavedCommand& command) const {

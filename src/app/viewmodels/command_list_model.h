@@ -97,7 +97,7 @@ public:
     const ApplicationPaths& paths() const { return paths_; }
     // The tmux client, for the terminal pane's own calls (switching the
     // attached client between sessions).
-    TmuxControl& tmuxClient() { return *tmuxClient_; }
+    TmuxControl& tmuxClient() { return *services_.tmuxClient; }
     // Local changes of the list made in this process.
     std::int64_t revision() const { return revision_; }
 
@@ -145,6 +145,12 @@ private:
     void present(const std::string& title, const std::string& message);
     // Inside a catch block: the caught failure's description as an alert.
     void presentCurrentError(const std::string& title);
+    // Makes `call` on the tmux client in the background; a failure becomes an
+    // alert titled `title` and gives none.
+    template <class Result>
+    Task<std::optional<Result>> reportingTmuxCall(std::function<Result(TmuxControl&)> call, std::string title);
+    // The same for a call without a result: whether it succeeded.
+    Task<bool> reportingTmuxCall(std::function<void(TmuxControl&)> call, std::string title);
 
     // Editing helpers.
     struct Definition {
@@ -193,14 +199,9 @@ private:
     Task<void> warmAttachConfigurations(std::set<Uuid> sessionCommandIDs);
 
     // Constant members.
-    ApplicationPaths paths_;
-    std::shared_ptr<MainLoopRuntime> runtime_;
-    std::shared_ptr<CommandListStorage> store_;
-    std::shared_ptr<TmuxControl> tmuxClient_;
-    std::shared_ptr<DetectedPortsStorage> detectedPortsStore_;
-    std::shared_ptr<RecentCommandStore> recentCommandStore_;
-    std::shared_ptr<CompletionNotifier> completionNotifier_;
-    std::shared_ptr<Clipboard> clipboard_;
+    const ApplicationPaths paths_;
+    const Services services_;
+    MainLoopRuntime& runtime_;
 
     // Observed state.
     Observed<Commands> commands_;
@@ -229,5 +230,18 @@ private:
     TerminalScrollBuffer scrollBuffer_;
     bool scrollTaskRunning_ = false;
 };
+
+template <class Result>
+Task<std::optional<Result>> CommandListModel::reportingTmuxCall(std::function<Result(TmuxControl&)> call,
+                                                                std::string title) {
+    std::optional<Result> result;
+    try {
+        auto calling = inBackground(runtime_, [tmux = services_.tmuxClient, call] { return call(*tmux); });
+        result = co_await calling;
+    } catch (...) {
+        presentCurrentError(title);
+    }
+    co_return result;
+}
 
 }  // namespace tavrin

@@ -78,14 +78,11 @@ std::optional<SavedCommand> CommandListModel::duplicate(const SavedCommand& comm
 void CommandListModel::deleteCommand(const SavedCommand& command) { deleteTask(self(), command); }
 
 AsyncTask CommandListModel::deleteTask([[maybe_unused]] std::shared_ptr<CommandListModel> self, SavedCommand command) {
-    try {
-        auto tearingDown = inBackground(*runtime_, [tmux = tmuxClient_, command] { tmux->removeArtifacts(command); });
-        co_await tearingDown;
-    } catch (...) {
-        // The command stays listed; what the teardown removed stays removed.
-        presentCurrentError("Couldn’t delete command");
-        co_return;
-    }
+    auto tearingDown =
+        reportingTmuxCall([command](TmuxControl& tmux) { tmux.removeArtifacts(command); }, "Couldn’t delete command");
+    auto tornDown = co_await tearingDown;
+    // A failure keeps the command listed; what the teardown removed stays removed.
+    if (!tornDown) co_return;
     // By id, against the state as it is now.
     commands_.modify([&](Commands& list) { std::erase_if(list, [&](const SavedCommand& c) { return c.id == command.id; }); });
     forgetCommandState(command.id);

@@ -49,7 +49,7 @@ void CommandListModel::scheduleStoppingTimeout(const Uuid& commandID, const Uuid
 
 AsyncTask CommandListModel::markTimeout([[maybe_unused]] std::shared_ptr<CommandListModel> self, Uuid commandID, Uuid attemptID,
                                         bool starting) {
-    bool slept = co_await sleepFor(*runtime_, kMarkTimeout);
+    bool slept = co_await sleepFor(runtime_, kMarkTimeout);
     if (!slept) co_return;
     if (starting) {
         finishStarting(commandID, attemptID);

@@ -28,7 +28,7 @@ Task<void> CommandListModel::saveThrough(std::int64_t revision) {
     if (edits.empty()) co_return;
     bool saved = false;
     try {
-        auto saving = inBackground(*runtime_, [store = store_, edits = std::move(edits), revision] {
+        auto saving = inBackground(runtime_, [store = services_.store, edits = std::move(edits), revision] {
             store->save(edits, revision);
         });
         co_await saving;

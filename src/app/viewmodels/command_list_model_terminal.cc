@@ -7,32 +7,23 @@ namespace tavrin {
 void CommandListModel::clearTerminal(const SavedCommand& command) { clearTask(self(), command); }
 
 AsyncTask CommandListModel::clearTask([[maybe_unused]] std::shared_ptr<CommandListModel> self, SavedCommand command) {
-    try {
-        auto clearing = inBackground(*runtime_, [tmux = tmuxClient_, command] { tmux->clearTerminal(command); });
-        co_await clearing;
-    } catch (...) {
-        presentCurrentError("Couldn’t clear terminal");
-    }
+    auto clearing =
+        reportingTmuxCall([command](TmuxControl& tmux) { tmux.clearTerminal(command); }, "Couldn’t clear terminal");
+    co_await clearing;
 }
 
 void CommandListModel::copyAllTerminal(const SavedCommand& command) { copyTask(self(), command); }
 
 AsyncTask CommandListModel::copyTask([[maybe_unused]] std::shared_ptr<CommandListModel> self, SavedCommand command) {
-    std::string text;
-    try {
-        auto capturing =
-            inBackground(*runtime_, [tmux = tmuxClient_, command] { return tmux->captureAllTerminal(command); });
-        text = co_await capturing;
-    } catch (...) {
-        // The clipboard keeps what it held.
-        presentCurrentError("Couldn’t copy terminal");
-        co_return;
-    }
-    clipboard_->setText(text);
+    auto capturing = reportingTmuxCall<std::string>(
+        [command](TmuxControl& tmux) { return tmux.captureAllTerminal(command); }, "Couldn’t copy terminal");
+    auto text = co_await capturing;
+    // After a failure the clipboard keeps what it held.
+    if (text) services_.clipboard->setText(*text);
 }
 
 void CommandListModel::scrollTerminal(std::int64_t steps, const Uuid& commandID) {
-    scrollBuffer_.append(steps, commandID, runtime_->uptimeSeconds());
+    scrollBuffer_.append(steps, commandID, runtime_.uptimeSeconds());
     // A zero append has dropped what was pending; a running drain sends the rest.
     if (steps == 0 || scrollTaskRunning_) return;
     scrollTaskRunning_ = true;
@@ -49,8 +40,8 @@ AsyncTask CommandListModel::drainScroll([[maybe_unused]] std::shared_ptr<Command
 }
 
 Task<bool> CommandListModel::drainScrollTick() {
-    co_await sleepFor(*runtime_, kScrollTick);
-    auto pending = scrollBuffer_.takePendingSteps(runtime_->uptimeSeconds());
+    co_await sleepFor(runtime_, kScrollTick);
+    auto pending = scrollBuffer_.takePendingSteps(runtime_.uptimeSeconds());
     if (!pending) co_return false;
     auto scrolling = performTerminalScroll(pending->second, pending->first);
     co_await scrolling;
@@ -63,7 +54,7 @@ Task<void> CommandListModel::performTerminalScroll(std::int64_t steps, Uuid comm
     SavedCommand command = commands_.get()[*index];
     try {
         auto scrolling =
-            inBackground(*runtime_, [tmux = tmuxClient_, steps, command] { tmux->scrollTerminal(steps, command); });
+            inBackground(runtime_, [tmux = services_.tmuxClient, steps, command] { tmux->scrollTerminal(steps, command); });
         co_await scrolling;
     } catch (...) {
         // A failed scroll is not worth an alert; the drain goes on.
@@ -76,15 +67,10 @@ Task<CommandListModel::OptionalConfiguration> CommandListModel::terminalConfigur
         cached != terminalConfigurationsByCommandID_.end()) {
         co_return cached->second;
     }
-    OptionalConfiguration configuration;
-    try {
-        auto making =
-            inBackground(*runtime_, [tmux = tmuxClient_, command] { return tmux->terminalConfiguration(command); });
-        configuration = co_await making;
-    } catch (...) {
-        presentCurrentError("Couldn’t open terminal");
-        co_return std::nullopt;
-    }
+    auto making = reportingTmuxCall<TmuxTerminalConfiguration>(
+        [command](TmuxControl& tmux) { return tmux.terminalConfiguration(command); }, "Couldn’t open terminal");
+    auto configuration = co_await making;
+    if (!configuration) co_return std::nullopt;
     terminalConfigurationsByCommandID_[command.id] = *configuration;
     if (knownSessionCommandIDs_) knownSessionCommandIDs_->insert(command.id);  // the session exists now
     co_return configuration;
@@ -101,7 +87,7 @@ Task<CommandListModel::OptionalConfiguration> CommandListModel::terminalConfigur
         OptionalConfiguration configuration;
         try {
             auto building =
-                inBackground(*runtime_, [tmux = tmuxClient_, command] { return tmux->attachConfiguration(command); });
+                inBackground(runtime_, [tmux = services_.tmuxClient, command] { return tmux->attachConfiguration(command); });
             configuration = co_await building;
         } catch (...) {
             // Falls back to the full path below, which reports its own failure.
@@ -132,7 +118,7 @@ Task<void> CommandListModel::warmAttachConfigurations(std::set<Uuid> sessionComm
     if (missing.empty()) co_return;
     try {
         auto building =
-            inBackground(*runtime_, [tmux = tmuxClient_, missing] { return tmux->attachConfigurations(missing); });
+            inBackground(runtime_, [tmux = services_.tmuxClient, missing] { return tmux->attachConfigurations(missing); });
         auto configurations = co_await building;
         for (auto& [id, configuration] : configurations) terminalConfigurationsByCommandID_[id] = std::move(configuration);
     } catch (...) {
