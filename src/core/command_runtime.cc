@@ -66,6 +66,7 @@ void CommandRuntime::waitForForegroundProcessToStart(const SavedCommand& command
 }
 
 CommandRuntimeState CommandRuntime::runLocked(const SavedCommand& command, Lock& lock) {
+    CommandRuntimeError::requireTypeable(command.command);
     if (!isDirectory(command.workingDirectory)) {
         throw CommandRuntimeError::invalidWorkingDirectory(command.workingDirectory);
     }
@@ -103,6 +104,8 @@ CommandRuntimeState CommandRuntime::stop(const SavedCommand& command) {
 
 CommandRuntimeState CommandRuntime::restart(const SavedCommand& command) {
     Lock lock(mutex_);
+    // Refused before the stop: a restart that cannot start must not end the run.
+    CommandRuntimeError::requireTypeable(command.command);
     if (hasForegroundProcess(command)) stopLocked(command, lock);
     return runLocked(command, lock);
 }

@@ -1,6 +1,7 @@
 #include "core/command_runtime_error.h"
 
 #include "core/text.h"
+#include "core/typeable_command.h"
 
 namespace tavrin {
 
@@ -14,6 +15,8 @@ std::string CommandRuntimeError::textFor(Kind kind, const std::string& detail) {
             return "The command could not be stopped with SIGTERM. " + detail;
         case Kind::executableMissing:
             return "tmux is unavailable. Reinstall Tavrin, or install tmux with `sudo apt install tmux`.";
+        case Kind::untypeableCommand:
+            return detail;
     }
     return {};
 }
@@ -29,6 +32,13 @@ CommandRuntimeError CommandRuntimeError::signalFailed(const std::string& detail)
 }
 CommandRuntimeError CommandRuntimeError::executableMissing() {
     return {Kind::executableMissing, {}, textFor(Kind::executableMissing, {})};
+}
+CommandRuntimeError CommandRuntimeError::untypeableCommand(const std::string& reason) {
+    return {Kind::untypeableCommand, reason, textFor(Kind::untypeableCommand, reason)};
+}
+
+void CommandRuntimeError::requireTypeable(const std::string& command) {
+    if (auto reason = untypeableCommandReason(command)) throw untypeableCommand(*reason);
 }
 
 std::string CommandRuntimeError::failedCallDetail(const std::string& standardError, int status) {

@@ -9,12 +9,17 @@ namespace tavrin {
 // agent or user reads. The application's tmux client raises the same cases.
 class CommandRuntimeError : public std::runtime_error {
 public:
-    enum class Kind { invalidWorkingDirectory, commandFailed, signalFailed, executableMissing };
+    enum class Kind { invalidWorkingDirectory, commandFailed, signalFailed, executableMissing, untypeableCommand };
 
     static CommandRuntimeError invalidWorkingDirectory(const std::string& path);
     static CommandRuntimeError commandFailed(const std::string& detail);
     static CommandRuntimeError signalFailed(const std::string& detail);
     static CommandRuntimeError executableMissing();
+    // A stored command that cannot be typed into a shell; the detail is the
+    // whole text (see untypeableCommandReason).
+    static CommandRuntimeError untypeableCommand(const std::string& reason);
+    // Throws untypeableCommand when the command's text cannot be typed.
+    static void requireTypeable(const std::string& command);
 
     Kind kind() const { return kind_; }
     // The payload of the case (empty for executableMissing).

@@ -66,7 +66,10 @@ CommandStore::List CommandStore::readList(const ApplicationPaths& paths) {
 }
 
 void CommandStore::saveUnlocked(const List& commands) {
-    writeFileAtomically(paths_.commandsFile(), writePrettyJson(encodeCommands(commands)));
+    // Under the exclusive lock no other writer of the file is running, so any
+    // temporary copy lying about belongs to one that was killed.
+    removeStaleTemporaryCopies(paths_.commandsFile());
+    writeFileAtomically(paths_.commandsFile(), writePrettyJson(encodeCommands(commands)), 0600, beforeReplace_);
 }
 
 CommandStore::List CommandStore::load() {

@@ -47,6 +47,10 @@ public:
     // The same read as `load`, on the caller's thread without this instance.
     static List loadSynchronously(const ApplicationPaths& paths);
 
+    // Runs in every write of "commands.json" once its temporary copy is
+    // complete, before the copy replaces the file (tests stop a writer there).
+    void setBeforeReplaceHook(std::function<void()> hook) { beforeReplace_ = std::move(hook); }
+
 private:
     static List readList(const ApplicationPaths& paths);
     void saveUnlocked(const List& commands);
@@ -66,6 +70,7 @@ private:
     ApplicationPaths paths_;
     std::mutex mutex_;
     std::int64_t latestRevision_ = 0;
+    std::function<void()> beforeReplace_;
 };
 
 }  // namespace tavrin

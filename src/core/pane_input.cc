@@ -1,9 +1,24 @@
 #include "core/pane_input.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 #include "core/tmux_calls.h"
 
 namespace tavrin {
+namespace {
+
+// tmux refuses a command message over 16 KiB, so a longer line travels in
+// pieces appended to its buffer; pieces end on a character boundary.
+constexpr std::size_t kBufferPieceBytes = 8192;
+
+std::size_t pieceEnd(const std::string& line, std::size_t start) {
+    std::size_t end = std::min(line.size(), start + kBufferPieceBytes);
+    while (end < line.size() && end > start + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+    return end;
+}
+
+}  // namespace
 
 void sendKey(const TmuxServer& server, const std::string& session, const std::string& keyName) {
     server.runChecked(TmuxCalls::key(session, keyName));
@@ -22,7 +37,8 @@ void sendLine(const TmuxServer& server, const std::string& session, const std::s
     cancelPaneModeIfNeeded(server, session);
     if (clearingCurrentInput) sendKey(server, session, "C-u");
     std::string buffer = TmuxCalls::newPasteBufferName();
-    server.runChecked(TmuxCalls::setBuffer(buffer, line));
+    std::size_t end = pieceEnd(line, 0);
+    server.runChecked(TmuxCalls::setBuffer(buffer, line.substr(0, end)));
     auto deleteBuffer = [&] {
         try {
             server.run(TmuxCalls::deleteBuffer(buffer));
@@ -30,6 +46,10 @@ void sendLine(const TmuxServer& server, const std::string& session, const std::s
         }
     };
     try {
+        for (std::size_t start = end; start < line.size(); start = end) {
+            end = pieceEnd(line, start);
+            server.runChecked(TmuxCalls::appendBuffer(buffer, line.substr(start, end - start)));
+        }
         auto paste = server.run(TmuxCalls::pasteBuffer(buffer, session));
         if (paste.status != 0) throw TmuxServer::commandFailure(paste);
         sendKey(server, session, "Enter");

@@ -91,7 +91,10 @@ void SettingsStore::modify(const std::string& key, const std::optional<Json>& va
     }
     if (value) object[key] = *value;
     else object.erase(key);
-    writeFileAtomically(file_, writePrettyJson(object) + "\n");
+    // Writers of the settings share no lock, so only copies that no live writer
+    // holds are removed.
+    removeStaleTemporaryCopies(file_);
+    writeFileAtomically(file_, writePrettyJson(object) + "\n", 0600, beforeReplace_);
 }
 
 }  // namespace tavrin

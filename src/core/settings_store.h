@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ public:
     void setValue(const std::string& key, Json value);
     void removeValue(const std::string& key);
 
+    // Runs in every write once the temporary copy is complete, before it
+    // replaces the file (tests stop a writer there).
+    void setBeforeReplaceHook(std::function<void()> hook) { beforeReplace_ = std::move(hook); }
+
 private:
     Json readObject() const;
     void modify(const std::string& key, const std::optional<Json>& value);
@@ -46,6 +51,7 @@ private:
     std::string domain_;
     std::filesystem::path file_;
     mutable std::mutex mutex_;
+    std::function<void()> beforeReplace_;
 };
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/file_error.h"
@@ -24,22 +25,60 @@ TerminalSession TerminalSession::forCommand(const SavedCommand& command, const A
             RunnerScript::text(command.workingDirectory, loginShell, openFileLimit)};
 }
 
-void emptyLogInPlace(const std::filesystem::path& logFile) {
-    int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+namespace {
+
+// Something other than a regular file sits at the log path (a link, a FIFO, a
+// folder): it goes, and a fresh private file takes its place, so the log is
+// never written through into something else and never blocks its writer.
+void replaceWithFreshLog(const std::filesystem::path& logFile) {
+    if (::unlink(logFile.c_str()) != 0 && errno != ENOENT) {
+        if (errno != EISDIR || ::rmdir(logFile.c_str()) != 0) {
+            throw FileError::fromErrno(FileError::Code::writeUnknown, logFile, "saved", errno);
+        }
+    }
+    int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) throw FileError::fromErrno(FileError::Code::writeUnknown, logFile, "saved", errno);
     ::close(fd);
 }
 
+bool isRegularFile(int fd) {
+    struct stat info;
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool isRegularFileEntry(const std::filesystem::path& file) {
+    struct stat info;
+    return ::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+void emptyLogInPlace(const std::filesystem::path& logFile) {
+    int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        bool regular = isRegularFile(fd);
+        int error = regular && ::ftruncate(fd, 0) != 0 ? errno : 0;
+        ::close(fd);
+        if (error != 0) throw FileError::fromErrno(FileError::Code::writeUnknown, logFile, "saved", error);
+        if (regular) return;
+    } else if (errno != ELOOP && errno != ENXIO && errno != EISDIR && errno != EWOULDBLOCK) {
+        throw FileError::fromErrno(FileError::Code::writeUnknown, logFile, "saved", errno);
+    }
+    replaceWithFreshLog(logFile);
+}
+
 bool createLogIfMissing(const std::filesystem::path& logFile) {
-    // Never replaces an existing file: the other program may have just created
-    // it and piped its tee into it.
-    int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Never replaces an existing regular file: the other program may have just
+    // created it and piped its tee into it.
+    int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
         ::close(fd);
         return false;
     }
-    if (errno == EEXIST) return true;
-    throw FileError::fromErrno(FileError::Code::writeUnknown, logFile, "saved", errno);
+    if (errno != EEXIST) throw FileError::fromErrno(FileError::Code::writeUnknown, logFile, "saved", errno);
+    if (isRegularFileEntry(logFile)) return true;
+    replaceWithFreshLog(logFile);
+    return false;
 }
 
 bool terminalSessionUsesCurrentRunner(const TmuxServer& server, const std::string& session) {

@@ -67,13 +67,14 @@ void ensureTerminalLogging(const TmuxServer& server, const std::string& session,
 // ready within five seconds.". An exception from `pause` ends the wait with it.
 void waitForTerminalToBecomeReady(const TmuxServer& server, const std::string& session, const std::function<void()>& pause);
 
-// Empties the log in place (creating it when missing). Never replaces the file:
-// a tee that the other program has already piped keeps appending to the very
-// file readers see. Throws FileError.
+// Empties the log in place (creating it when missing). Never replaces a regular
+// file: a tee that the other program has already piped keeps appending to the
+// very file readers see. Anything else at the path (a link, a FIFO) is replaced
+// by a fresh empty file, never opened through. Throws FileError.
 void emptyLogInPlace(const std::filesystem::path& logFile);
 
-// Creates an empty log when none exists; returns whether one existed. Throws
-// FileError.
+// Creates an empty log when no regular file exists there (replacing a link or
+// any other kind of file); returns whether one existed. Throws FileError.
 bool createLogIfMissing(const std::filesystem::path& logFile);
 
 }  // namespace tavrin

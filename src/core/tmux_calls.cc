@@ -2,6 +2,7 @@
 
 #include "core/command_runtime_shell_escaping.h"
 #include "core/runner_script.h"
+#include "core/tmux_format.h"
 #include "core/uuid.h"
 
 namespace tavrin::TmuxCalls {
@@ -9,11 +10,11 @@ namespace tavrin::TmuxCalls {
 Words hasSession(const std::string& session) { return {"has-session", "-t", session}; }
 
 Words newSession(const std::string& session, const std::string& workingDirectory, const std::filesystem::path& runnerFile) {
-    return {"new-session", "-d", "-s", session, "-c", workingDirectory, RunnerScript::paneCommand(runnerFile)};
+    return {"new-session", "-d", "-s", session, "-c", tmuxFormatLiteral(workingDirectory), RunnerScript::paneCommand(runnerFile)};
 }
 
 Words respawnPane(const std::string& session, const std::string& workingDirectory, const std::filesystem::path& runnerFile) {
-    return {"respawn-pane", "-k", "-t", session, "-c", workingDirectory, RunnerScript::paneCommand(runnerFile)};
+    return {"respawn-pane", "-k", "-t", session, "-c", tmuxFormatLiteral(workingDirectory), RunnerScript::paneCommand(runnerFile)};
 }
 
 Words readRunnerVersion(const std::string& session) {
@@ -29,7 +30,8 @@ Words pipeTest(const std::string& session) { return {"display-message", "-p", "-
 Words pipeStart(const std::string& session, const std::filesystem::path& logFile, bool onlyWhenUnpiped) {
     Words words{"pipe-pane"};
     if (onlyWhenUnpiped) words.push_back("-o");
-    words.insert(words.end(), {"-t", session, "exec /usr/bin/tee -a " + CommandRuntimeShellEscaping::quote(logFile.string())});
+    words.insert(words.end(),
+                 {"-t", session, tmuxFormatLiteral("exec /usr/bin/tee -a " + CommandRuntimeShellEscaping::quote(logFile.string()))});
     return words;
 }
 
@@ -44,6 +46,10 @@ Words modeCancel(const std::string& session) { return {"send-keys", "-X", "-t", 
 Words key(const std::string& session, const std::string& keyName) { return {"send-keys", "-t", session, keyName}; }
 
 Words setBuffer(const std::string& buffer, const std::string& text) { return {"set-buffer", "-b", buffer, "--", text}; }
+
+Words appendBuffer(const std::string& buffer, const std::string& text) {
+    return {"set-buffer", "-a", "-b", buffer, "--", text};
+}
 
 Words pasteBuffer(const std::string& buffer, const std::string& session) {
     return {"paste-buffer", "-d", "-b", buffer, "-t", session};

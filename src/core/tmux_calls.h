@@ -28,6 +28,7 @@ Words modeTest(const std::string& session);
 Words modeCancel(const std::string& session);
 Words key(const std::string& session, const std::string& keyName);
 Words setBuffer(const std::string& buffer, const std::string& text);
+Words appendBuffer(const std::string& buffer, const std::string& text);
 Words pasteBuffer(const std::string& buffer, const std::string& session);
 Words deleteBuffer(const std::string& buffer);
 Words listPanesWithState(const std::string& session);  // pid TAB tty TAB dead

@@ -7,6 +7,7 @@
 #include "core/standardized_path.h"
 #include "core/text.h"
 #include "core/timestamp.h"
+#include "core/typeable_command.h"
 #include "mcp/mcp_server_error.h"
 
 namespace tavrin {
@@ -56,6 +57,7 @@ std::string MCPCommandService::validatedDirectory(const std::string& path) {
 std::string MCPCommandService::validatedCommand(const std::string& command) {
     std::string text = trimmed(command);
     if (text.empty()) throw MCPServerError::commandRequired();
+    if (auto reason = untypeableCommandReason(text)) throw MCPServerError::invalidArguments(*reason);
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "mcp/mcp_line_splitter.h"
 #include "mcp/mcp_resource_bundle.h"
 
 namespace tavrin {
@@ -36,31 +37,29 @@ void MCPStdioServer::run(int input, int output) {
     const MCPResponseWriter write = [&](std::string_view line) {
         if (outputOpen) outputOpen = writeAll(output, line);
     };
-    auto answer = [&](std::string_view line) {
-        if (!line.empty()) handler_->handle(line, write);
+    auto answer = [&](const MCPLineSplitter::Line& line) {
+        if (line.tooLong) {
+            // The line was never kept, so its id is unknown: a null id answers it.
+            writeResponse(errorResponse(std::nullopt, kMCPParseError, "Parse error"), write);
+        } else if (!line.text.empty()) {
+            handler_->handle(line.text, write);
+        }
     };
 
-    std::string buffer;
-    std::size_t lineStart = 0;  // bytes before it were handled already
+    MCPLineSplitter lines;
     char chunk[65536];
     while (outputOpen) {
-        std::size_t end = buffer.find('\n', lineStart);
-        if (end != std::string::npos) {
-            std::string_view line(buffer.data() + lineStart, end - lineStart);
-            if (line.ends_with('\r')) line.remove_suffix(1);
-            lineStart = end + 1;
-            answer(line);
+        if (auto line = lines.next()) {
+            answer(*line);
             continue;
         }
-        buffer.erase(0, lineStart);
-        lineStart = 0;
         ssize_t count = ::read(input, chunk, sizeof chunk);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) {
-            answer(buffer);  // a last line without a line feed
+            if (auto last = lines.finish()) answer(*last);
             return;
         }
-        buffer.append(chunk, static_cast<std::size_t>(count));
+        lines.append(std::string_view(chunk, static_cast<std::size_t>(count)));
     }
 }
 

@@ -19,8 +19,8 @@ public:
 
     // Reads lines from `input` until its end (or a read error) and answers on
     // `output`. Returns early, quietly, once `output` can no longer be written.
-    // A line ends at LF (one CR before it dropped); a last line without LF
-    // counts; empty lines are skipped.
+    // Lines are cut by MCPLineSplitter; empty lines are skipped, and a line
+    // over its cap is answered -32700 "Parse error" without being kept.
     void run(int input = 0, int output = 1);
 
     MCPRequestHandler& handler() { return *handler_; }

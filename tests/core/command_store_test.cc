@@ -12,6 +12,7 @@
 #include "core/command_store.h"
 #include "core/file_error.h"
 #include "core/json_decoding.h"
+#include "support/stopped_writer.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -274,6 +275,67 @@ TEST_F(CommandStoreTest, TwoDescriptorsInOneProcessExcludeEachOther) {
     ASSERT_EQ(loaded.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(loaded.get(), (CommandStore::List{a}));
     writing.get();
+}
+
+TEST_F(CommandStoreTest, WritersKilledMidSaveLeaveNoTemporaryCopyAfterTheNextWrite) {
+    auto kept = command("kept");
+    CommandStore(paths).save({kept}, 1);
+    for (int round = 0; round < 3; ++round) {
+        testing::StoppedWriter writer([&](testing::StoppedWriter::Hook hook) {
+            CommandStore store(paths);
+            store.setBeforeReplaceHook(std::move(hook));
+            store.update([&](CommandStore::List list) {
+                list.push_back(command("never saved"));
+                return list;
+            });
+        });
+        ASSERT_TRUE(writer.waitUntilStopped());
+        // Each writer's save removed the copy the one killed before it left.
+        EXPECT_EQ(testing::temporaryCopiesOf(paths.commandsFile()).size(), 1u) << "round " << round;
+        writer.kill();
+    }
+    ASSERT_EQ(testing::temporaryCopiesOf(paths.commandsFile()).size(), 1u);
+
+    auto added = command("added");
+    CommandStore(paths).save({kept, added}, 1);
+    EXPECT_EQ(testing::temporaryCopiesOf(paths.commandsFile()), std::vector<std::string>{});
+    EXPECT_EQ(CommandStore(paths).load(), (CommandStore::List{kept, added}));
+}
+
+TEST_F(CommandStoreTest, OnlyExactTemporaryCopyNamesAreRemoved) {
+    const auto root = paths.rootDirectory();
+    std::filesystem::create_directories(root);
+    const std::vector<std::string> stale = {".commands.json.Ab3xY9", ".commands.json.000000", ".commands.json.zzzzzz"};
+    const std::vector<std::string> lookAlikes = {
+        ".commands.json.abcde",     // five characters
+        ".commands.json.abcdefg",   // seven
+        ".commands.json.ab-def",    // not a letter or digit
+        ".commands.json.ab.def",
+        ".commands.json.abcd\xC3\xA9",  // five characters, six bytes
+        "commands.json.abcdef",     // no leading dot
+        "..commands.json.abcdef",
+        ".commands.jsonXabcdef",
+        ".Commands.json.abcdef",
+        ".commands.lock.abcdef",
+        ".commands.json.unreadable-20250101T000000.000Z.abcdef",
+    };
+    for (const auto& name : stale) testing::writeTextFile(root / name, "[]");
+    for (const auto& name : lookAlikes) testing::writeTextFile(root / name, "mine");
+    // Not regular files: never removed, never followed.
+    std::filesystem::create_directory(root / ".commands.json.Dir001");
+    testing::writeTextFile(root / ".commands.json.Dir001" / "inside", "x");
+    testing::writeTextFile(dir / "outside", "outside");
+    std::filesystem::create_symlink(dir / "outside", root / ".commands.json.Link01");
+    ASSERT_EQ(::mkfifo((root / ".commands.json.Fifo01").c_str(), 0600), 0);
+
+    CommandStore(paths).save({command("a")}, 1);
+
+    for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(root / name))) << name;
+    for (const auto& name : lookAlikes) EXPECT_EQ(testing::readTextFile(root / name), "mine") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(root / ".commands.json.Dir001"));
+    EXPECT_TRUE(std::filesystem::is_symlink(root / ".commands.json.Link01"));
+    EXPECT_TRUE(std::filesystem::is_fifo(root / ".commands.json.Fifo01"));
+    EXPECT_EQ(testing::readTextFile(dir / "outside"), "outside");
 }
 
 }  // namespace

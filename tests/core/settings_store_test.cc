@@ -4,6 +4,7 @@
 
 #include "core/file_error.h"
 #include "core/settings_store.h"
+#include "support/stopped_writer.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {
@@ -67,6 +68,33 @@ TEST(SettingsStore, UnreadableFileReadsEmptyAndIsKeptAsideOnWrite) {
     testing::writeTextFile(dir / "blocker", "");
     SettingsStore blocked("d", dir / "blocker" / "d.json");
     EXPECT_THROW(blocked.setValue("a", 1), FileError);
+}
+
+TEST(SettingsStore, ALiveWritersCopyStaysAndAKilledWritersGoesWithTheNextWrite) {
+    testing::TempDir dir;
+    SettingsStore store("d", dir / "tavrin" / "d.json");
+    store.setValue("a", 1);
+    testing::StoppedWriter writer([&](testing::StoppedWriter::Hook hook) {
+        SettingsStore other("d", store.file());
+        other.setBeforeReplaceHook(std::move(hook));
+        other.setValue("never saved", true);
+    });
+    ASSERT_TRUE(writer.waitUntilStopped());
+    auto copies = testing::temporaryCopiesOf(store.file());
+    ASSERT_EQ(copies.size(), 1u);
+
+    // Settings writers share no lock: a write meanwhile must leave the copy
+    // of a writer that is still alive.
+    store.setValue("b", 2);
+    EXPECT_EQ(testing::temporaryCopiesOf(store.file()), copies);
+
+    writer.kill();
+    store.setValue("c", 3);
+    EXPECT_EQ(testing::temporaryCopiesOf(store.file()), std::vector<std::string>{});
+    EXPECT_EQ(store.value("never saved"), std::nullopt);
+    EXPECT_EQ(store.numberValue("a"), 1);
+    EXPECT_EQ(store.numberValue("b"), 2);
+    EXPECT_EQ(store.numberValue("c"), 3);
 }
 
 }  // namespace

@@ -83,6 +83,7 @@ std::uint64_t TmuxClient::currentLogSize(const SavedCommand& command) const {
 }
 
 std::uint64_t TmuxClient::startLocked(const SavedCommand& command, Lock& lock) {
+    CommandRuntimeError::requireTypeable(command.command);
     if (!isDirectory(command.workingDirectory)) throw TmuxError::invalidWorkingDirectory(command.workingDirectory);
     if (hasForegroundProcess(command)) throw TmuxError::commandFailed("That terminal is already running a foreground process.");
     if (ensureTerminalSessionForRun(command)) {
@@ -117,6 +118,8 @@ void TmuxClient::stop(const SavedCommand& command) {
 std::uint64_t TmuxClient::restart(const SavedCommand& command) {
     return translatingErrors([&] {
         Lock lock(mutex_);
+        // Refused before the stop: a restart that cannot start must not end the run.
+        CommandRuntimeError::requireTypeable(command.command);
         if (hasForegroundProcess(command)) {
             stopLocked(command);
             waitForForegroundProcessToExit([&] { return hasForegroundProcess(command); },

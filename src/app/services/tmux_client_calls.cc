@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/utilities/shell_escaping.h"
+#include "core/tmux_format.h"
 #include "core/tmux_server.h"
 
 namespace tavrin::TmuxClientCalls {
@@ -21,8 +22,9 @@ Words resetTerminal(const std::string& session) { return {"send-keys", "-R", "-t
 
 Words scheduleHistoryClear(const std::filesystem::path& tmux, const std::string& session) {
     return {"run-shell", "-b",
-            "sleep 0.15; " + ShellEscaping::quote(tmux.string()) + " -L " + ShellEscaping::quote(TmuxServer::kServerName) +
-                " -f /dev/null clear-history -t " + ShellEscaping::quote(session)};
+            tmuxFormatLiteral("sleep 0.15; " + ShellEscaping::quote(tmux.string()) + " -L " +
+                              ShellEscaping::quote(TmuxServer::kServerName) + " -f /dev/null clear-history -t " +
+                              ShellEscaping::quote(session))};
 }
 
 std::optional<Words> scroll(const std::string& session, std::int64_t lines) {

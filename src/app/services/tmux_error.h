@@ -6,7 +6,7 @@
 
 namespace tavrin {
 
-// The failures of the application's tmux client: the same four cases and texts
+// The failures of the application's tmux client: the same cases and texts
 // as the core runtime's error, which it extends, so the texts live in one place
 // and a failure raised by the shared protocol code converts without loss.
 class TmuxError : public CommandRuntimeError {
