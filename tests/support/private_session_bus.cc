@@ -1,19 +1,14 @@
 #include "support/private_session_bus.h"
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace tavrin::testing {
 namespace {
@@ -34,16 +29,6 @@ std::string escapedAddressValue(const std::string& text) {
         }
     }
     return out;
-}
-
-bool waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        pid_t done = ::waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD)) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
 }
 
 }  // namespace
@@ -69,17 +54,12 @@ PrivateSessionBus::PrivateSessionBus(const std::filesystem::path& folder) {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     std::string configArgument = "--config-file=" + config.string();
-    const char* argv[] = {"dbus-daemon", configArgument.c_str(), "--nofork", "--print-address", nullptr};
-    pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        // Only async-signal-safe calls here. The daemon goes with the test
-        // process, even when that one crashes.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) ::_exit(127);
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::execve("/usr/bin/dbus-daemon", const_cast<char**>(argv), environ);
-        ::_exit(127);
+    try {
+        // The daemon goes with the test process, even when that one crashes.
+        pid_ = startChild({"/usr/bin/dbus-daemon", configArgument, "--nofork", "--print-address"},
+                          {.standardOutput = pipeEnds[1]});
+    } catch (const std::runtime_error&) {
+        pid_ = -1;
     }
     ::close(pipeEnds[1]);
     if (pid_ < 0) {
@@ -113,11 +93,7 @@ PrivateSessionBus::PrivateSessionBus(const std::filesystem::path& folder) {
 
 PrivateSessionBus::~PrivateSessionBus() {
     if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    if (!waitForExit(pid_, std::chrono::seconds(5))) {
-        ::kill(pid_, SIGKILL);
-        waitForExit(pid_, std::chrono::seconds(5));
-    }
+    endChild(pid_);
 }
 
 }  // namespace tavrin::testing
