@@ -98,6 +98,24 @@ TEST_F(HotKeyRecorderViewTest, KeysReportOnceEach) {
     EXPECT_EQ(shortcuts_[1].displayComponents(), (std::vector<std::string>{"Shift", "Super", "F5"}));
 }
 
+TEST_F(HotKeyRecorderViewTest, OwnerEndsTheRecordingInsideAReport) {
+    record(false);
+    HotKeyRecorder::Callbacks callbacks;
+    callbacks.onConfirm = [this] {
+        log_.push_back("confirm");
+        overlay_.remove_overlay(*recorder_);
+        recorder_.reset();
+    };
+    callbacks.onCancel = [this] { log_.push_back("cancel"); };
+    recorder_->update(callbacks);
+    ASSERT_TRUE(iterateUntil([&] { return recorder_->has_focus(); }));
+    press("Return");
+    EXPECT_FALSE(recorder_);
+    press("a");
+    clickOn(other_);
+    EXPECT_EQ(log_, (Log{"confirm"}));
+}
+
 TEST_F(HotKeyRecorderViewTest, AHeldKeyReportsOnce) {
     record(false);
     ProcessRunner::run("/usr/bin/xdotool", {"keydown", "ctrl+j", "sleep", "1.5", "keyup", "ctrl+j"});

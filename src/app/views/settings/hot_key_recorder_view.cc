@@ -30,6 +30,9 @@ HotKeyRecorderView::HotKeyRecorderView(std::shared_ptr<ApplicationEventMonitor> 
 HotKeyRecorderView::~HotKeyRecorderView() {
     pendingFocus_.disconnect();
     detachFromWindow();
+    // The owner may end the recording from inside a key report: the key
+    // controller is still emitting then, so it is let go a little later.
+    Glib::signal_idle().connect_once([keys = keys_] {});
 }
 
 void HotKeyRecorderView::update(HotKeyRecorder::Callbacks callbacks) {
