@@ -165,18 +165,7 @@ int SearchTextMatcher::matchScore(std::string_view text, std::string_view term) 
 bool SearchTextMatcher::matches(std::string_view text, std::string_view term) { return SearchTerm(term).matches(text); }
 
 std::vector<std::string_view> SearchTextMatcher::searchTerms(std::string_view query) {
-    std::vector<std::string_view> terms;
-    std::size_t begin = 0;
-    std::size_t offset = 0;
-    while (offset < query.size()) {
-        std::size_t start = offset;
-        char32_t c = nextCodePoint(query, offset);
-        if (!u_isUWhiteSpace(static_cast<UChar32>(c))) continue;
-        if (start > begin) terms.push_back(query.substr(begin, start - begin));
-        begin = offset;
-    }
-    if (query.size() > begin) terms.push_back(query.substr(begin));
-    return terms;
+    return whitespaceSeparated(query);
 }
 
 SearchTerm::SearchTerm(std::string_view term) : SearchTerm(term, collationLocaleSetting()) {}

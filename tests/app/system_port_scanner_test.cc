@@ -53,7 +53,8 @@ protected:
     }
 
     std::filesystem::path psMarker() const { return dir_ / "ps ran"; }
-    std::filesystem::path goodPs() { return script("ps", "touch '" + psMarker().string() + "'; echo '7 00:01 /bin/x'"); }
+    // The folder's name holds a quote: the script finds the marker beside itself.
+    std::filesystem::path goodPs() { return script("ps", "touch \"$(dirname \"$0\")/ps ran\"; echo '7 00:01 /bin/x'"); }
 
     TempDir dir_;
 };

@@ -1,76 +1,23 @@
 #include "support/listening_child.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <stdexcept>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "support/loopback_sockets.h"
+
 namespace tavrin::testing {
-namespace {
-
-int listeningSocket(const std::string& address, std::int64_t port) {
-    const bool v6 = address.find(':') != std::string::npos;
-    int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) throw std::runtime_error("socket failed");
-    int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    int result;
-    if (v6) {
-        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
-        sockaddr_in6 socketAddress{};
-        socketAddress.sin6_family = AF_INET6;
-        socketAddress.sin6_port = htons(static_cast<std::uint16_t>(port));
-        ::inet_pton(AF_INET6, address.c_str(), &socketAddress.sin6_addr);
-        result = ::bind(fd, reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress);
-    } else {
-        sockaddr_in socketAddress{};
-        socketAddress.sin_family = AF_INET;
-        socketAddress.sin_port = htons(static_cast<std::uint16_t>(port));
-        ::inet_pton(AF_INET, address.c_str(), &socketAddress.sin_addr);
-        result = ::bind(fd, reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress);
-    }
-    if (result != 0 || ::listen(fd, 4) != 0) {
-        ::close(fd);
-        throw std::runtime_error("cannot listen on " + address);
-    }
-    return fd;
-}
-
-std::int64_t boundPort(int fd) {
-    sockaddr_storage storage{};
-    socklen_t length = sizeof storage;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&storage), &length);
-    if (storage.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port);
-    return ntohs(reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
-}
-
-}  // namespace
 
 ListeningChild::ListeningChild(Options options) {
-    // A port free on every address: the first socket picks it, the rest follow;
-    // a few tries cover a port that is taken on another address.
-    std::vector<int> sockets;
-    for (int attempt = 0; attempt < 20 && sockets.empty(); ++attempt) {
-        try {
-            sockets.push_back(listeningSocket(options.addresses.at(0), 0));
-            port_ = boundPort(sockets[0]);
-            for (std::size_t i = 1; i < options.addresses.size(); ++i) {
-                sockets.push_back(listeningSocket(options.addresses[i], port_));
-            }
-        } catch (const std::runtime_error&) {
-            for (int fd : sockets) ::close(fd);
-            sockets.clear();
-        }
-    }
+    const std::vector<int> sockets = listenOnEvery(options.addresses, 0);
     if (sockets.empty()) throw std::runtime_error("no free port for every address");
+    port_ = boundPort(sockets.front());
 
     int pipeEnds[2], readyEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0 || ::pipe2(readyEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");

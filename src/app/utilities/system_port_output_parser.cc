@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <unicode/uchar.h>
-
 #include "app/utilities/localized_standard_comparison.h"
 #include "core/decimal_integer.h"
 #include "core/standardized_path.h"
@@ -12,24 +10,6 @@
 
 namespace tavrin {
 namespace {
-
-bool isWhitespace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
-
-// Splits at whitespace into at most three pieces, empty pieces dropped; the
-// third is the rest of the line after the one character that ends the second
-// word, so a path keeps any further leading whitespace.
-std::vector<std::string_view> threePieces(std::string_view line) {
-    std::vector<std::string_view> pieces;
-    std::size_t begin = 0, offset = 0;
-    while (offset < line.size() && pieces.size() < 2) {
-        std::size_t at = offset;
-        if (!isWhitespace(nextCodePoint(line, offset))) continue;
-        if (at > begin) pieces.push_back(line.substr(begin, at - begin));
-        begin = offset;
-    }
-    if (line.size() > begin) pieces.push_back(line.substr(begin));
-    return pieces;
-}
 
 // Pieces between separators, empty ones dropped; after `maximumSplits` pieces
 // the rest is one last piece.
@@ -98,7 +78,8 @@ std::unordered_map<std::int32_t, SystemPortOutputParser::ProcessMetadata> System
     std::string_view processOutput) {
     std::unordered_map<std::int32_t, ProcessMetadata> metadata;
     forEachListingLine(processOutput, [&](std::string_view line) {
-        const std::vector<std::string_view> pieces = threePieces(line);
+        // The pid, the elapsed time, and the path with any further leading white space.
+        const std::vector<std::string_view> pieces = whitespaceSeparated(line, 2);
         if (pieces.size() != 3) return;
         auto processID = parseDecimalInt32(pieces[0]);
         if (!processID) return;

@@ -180,6 +180,11 @@ TEST_F(SystemPortsViewTest, RunningForAscendingPutsUnknownTimesFirst) {
     click(centreOf(*header));
     settle([&] { return shownNames().front() == "python3"; });
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"python3", "node", "redis-server"}));
+
+    // Empty space below the rows offers no menu.
+    click(screenPoint(view.table(), 300, view.table().get_height() - 20), 3);
+    iterateFor(200ms);
+    EXPECT_FALSE(view.contextMenu().get_mapped());
 }
 
 TEST_F(SystemPortsViewTest, TheSelectionStaysWithItsRowAndGoesWithIt) {

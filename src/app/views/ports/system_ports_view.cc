@@ -9,7 +9,7 @@
 namespace tavrin {
 namespace {
 
-struct ColumnSpec {
+struct ColumnLayout {
     SystemPortsColumn column;
     const char* title;
     int idealWidth;
@@ -17,7 +17,7 @@ struct ColumnSpec {
 };
 
 // Left to right; "Name" and "Path" take the room left over.
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnLayout kColumns[] = {
     {SystemPortsColumn::port, "Port", 76, false},
     {SystemPortsColumn::name, "Name", 180, true},
     {SystemPortsColumn::runningFor, "Running For", 110, false},
@@ -125,9 +125,9 @@ SystemPortsView::~SystemPortsView() {
 }
 
 void SystemPortsView::buildColumns() {
-    for (const auto& spec : kColumns) {
+    for (const auto& layout : kColumns) {
         auto factory = Gtk::SignalListItemFactory::create();
-        const SystemPortsColumn column = spec.column;
+        const SystemPortsColumn column = layout.column;
         factory->signal_setup().connect([this, column](const Glib::RefPtr<Gtk::ListItem>& item) {
             auto* label = Gtk::make_managed<Gtk::Label>();
             styleCell(*label, column);
@@ -147,10 +147,10 @@ void SystemPortsView::buildColumns() {
                 fillCell(*label, column, *port);
             }
         });
-        auto viewColumn = Gtk::ColumnViewColumn::create(spec.title, factory);
+        auto viewColumn = Gtk::ColumnViewColumn::create(layout.title, factory);
         viewColumn->set_sorter(SystemPortsColumnSorter::create(column));
-        viewColumn->set_fixed_width(spec.idealWidth);
-        viewColumn->set_expand(spec.expands);
+        viewColumn->set_fixed_width(layout.idealWidth);
+        viewColumn->set_expand(layout.expands);
         viewColumn->set_resizable(true);
         table_.append_column(viewColumn);
         columns_.push_back(viewColumn);
