@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/viewmodels/hot_key_recorder.h"
+#include "support/app/recorder_reports.h"
 
 namespace tavrin {
 namespace {
@@ -11,24 +12,7 @@ constexpr auto kCommand = HotKeyShortcut::kCommand;
 constexpr auto kOption = HotKeyShortcut::kOption;
 constexpr auto kShift = HotKeyShortcut::kShift;
 
-struct Reports {
-    std::vector<std::string> log;
-    std::vector<HotKeyShortcut> shortcuts;
-
-    HotKeyRecorder::Callbacks callbacks(bool withClear) {
-        HotKeyRecorder::Callbacks callbacks;
-        callbacks.onShortcut = [this](const HotKeyShortcut& shortcut) {
-            log.push_back("shortcut");
-            shortcuts.push_back(shortcut);
-        };
-        callbacks.onCancel = [this] { log.push_back("cancel"); };
-        if (withClear) callbacks.onClear = [this] { log.push_back("clear"); };
-        callbacks.onConfirm = [this] { log.push_back("confirm"); };
-        callbacks.onInvalid = [this] { log.push_back("invalid"); };
-        return callbacks;
-    }
-};
-
+using Reports = testing::RecorderReports;
 using Log = std::vector<std::string>;
 
 HotKeyEvent key(std::uint32_t code, std::uint64_t modifiers, std::string characters = "a", bool repeat = false) {

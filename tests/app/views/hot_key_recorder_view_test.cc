@@ -7,6 +7,7 @@
 #include "app/services/process_runner.h"
 #include "app/views/application_fixture.h"
 #include "app/views/settings/hot_key_recorder_view.h"
+#include "support/app/recorder_reports.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
 
@@ -44,17 +45,8 @@ protected:
 
     HotKeyRecorderView& record(bool withClear) {
         recorder_ = std::make_unique<HotKeyRecorderView>(app_.monitor());
-        HotKeyRecorder::Callbacks callbacks;
-        callbacks.onShortcut = [this](const HotKeyShortcut& shortcut) {
-            log_.push_back("shortcut");
-            shortcuts_.push_back(shortcut);
-        };
-        callbacks.onCancel = [this] { log_.push_back("cancel"); };
-        if (withClear) callbacks.onClear = [this] { log_.push_back("clear"); };
-        callbacks.onConfirm = [this] { log_.push_back("confirm"); };
-        callbacks.onInvalid = [this] { log_.push_back("invalid"); };
         overlay_.add_overlay(*recorder_);
-        recorder_->update(callbacks);
+        recorder_->update(reports_.callbacks(withClear));
         EXPECT_TRUE(iterateUntil([&] { return recorder_->has_focus(); }));
         return *recorder_;
     }
@@ -76,8 +68,9 @@ protected:
     Gtk::Button other_{"Other"};
     Gtk::Button mnemonic_{"_Apply", true};
     std::unique_ptr<HotKeyRecorderView> recorder_;
-    Log log_;
-    std::vector<HotKeyShortcut> shortcuts_;
+    RecorderReports reports_;
+    Log& log_ = reports_.log;
+    std::vector<HotKeyShortcut>& shortcuts_ = reports_.shortcuts;
     int cardClicks_ = 0, otherClicks_ = 0, mnemonicClicks_ = 0;
 };
 
