@@ -11,6 +11,7 @@
 
 #include "app/services/completion_notifier.h"
 #include "core/json_writer.h"
+#include "support/temporary_root.h"
 
 namespace {
 
@@ -64,13 +65,4 @@ BENCHMARK(BM_RefreshConsumingEndedRecords)->Arg(10)->Arg(1000)->Arg(10000)->Iter
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrin-notifier-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return 1;
-    gRoot = pattern;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(gRoot);
-    return 0;
-}
+int main(int argc, char** argv) { return tavrin::bench::runInTemporaryRoot(argc, argv, "tavrin-notifier-bench", gRoot); }
