@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json_writer.h"
@@ -9,6 +10,8 @@
 #include "core/uuid.h"
 
 namespace tavrin {
+
+class SearchQuery;
 
 // One saved shell command. Built through `make`, the alias is trimmed and an
 // empty one is absent; decoded or assigned values are kept as given.
@@ -30,6 +33,12 @@ struct SavedCommand {
     // Every term of the query must match the alias, the title, the folder's
     // name, the folder, or one of the caller's extra values.
     bool matchesSearch(const std::string& query, const std::vector<std::string>& additionalValues = {}) const;
+    // The same with the query prepared once for a whole list.
+    bool matchesSearch(const SearchQuery& query, const std::vector<std::string>& additionalValues = {}) const;
+
+    // The last component of the folder's path, trailing slashes ignored
+    // ("/a/web/" gives "web"; the root stays "/").
+    std::string_view folderName() const;
 
     Json toJson() const;
     static SavedCommand fromJson(const Json& json);  // throws JsonDecodingError

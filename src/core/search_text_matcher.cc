@@ -184,6 +184,11 @@ bool SearchTerm::matches(std::string_view text) const {
     return evaluate(text, SearchTextMatcher::normalized(text), true) > 0;
 }
 
+int SearchTerm::score(std::string_view text, std::string_view normalizedText) const {
+    if (trimmed_.empty()) return 0;
+    return evaluate(text, normalizedText, false);
+}
+
 bool SearchTerm::matches(std::string_view text, std::string_view normalizedText) const {
     if (trimmed_.empty()) return true;
     return evaluate(text, normalizedText, true) > 0;
@@ -209,6 +214,27 @@ int SearchTerm::evaluate(std::string_view text, std::string_view normalizedText,
     const bool searchCanAddNothing = ascii_ && engines.asciiSearchImpliesSubstring() && isAscii(text);
     if (!searchCanAddNothing && engines.localeContains(text, utf16())) return 2;
     return subsequence ? 1 : 0;
+}
+
+SearchQuery::SearchQuery(std::string_view query) : SearchQuery(query, collationLocaleSetting()) {}
+
+SearchQuery::SearchQuery(std::string_view query, const std::string& localeSetting) {
+    for (std::string_view piece : split(query)) terms_.emplace_back(piece, localeSetting);
+}
+
+std::vector<std::string_view> SearchQuery::split(std::string_view query) {
+    std::vector<std::string_view> terms;
+    std::size_t begin = 0;
+    std::size_t offset = 0;
+    while (offset < query.size()) {
+        std::size_t start = offset;
+        char32_t c = nextCodePoint(query, offset);
+        if (!u_isUWhiteSpace(static_cast<UChar32>(c))) continue;
+        if (start > begin) terms.push_back(query.substr(begin, start - begin));
+        begin = offset;
+    }
+    if (query.size() > begin) terms.push_back(query.substr(begin));
+    return terms;
 }
 
 }  // namespace tavrin

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrin {
 
@@ -40,6 +41,7 @@ public:
     int score(std::string_view text) const;
     bool matches(std::string_view text) const;
     // The same, with the text already normalized by the caller.
+    int score(std::string_view text, std::string_view normalizedText) const;
     bool matches(std::string_view text, std::string_view normalizedText) const;
 
 private:
@@ -51,6 +53,24 @@ private:
     bool ascii_ = true;
     std::string localeSetting_;  // read once per term, not once per text
     mutable std::optional<std::u16string> utf16_;
+};
+
+// A query split into its terms, each trimmed and normalized once and the
+// locale read once, for one search over a whole list. Like SearchTerm, for one
+// thread at a time.
+class SearchQuery {
+public:
+    explicit SearchQuery(std::string_view query);
+    SearchQuery(std::string_view query, const std::string& localeSetting);
+
+    // The pieces of the query between White_Space characters, empty ones dropped.
+    static std::vector<std::string_view> split(std::string_view query);
+
+    bool hasTerms() const { return !terms_.empty(); }
+    const std::vector<SearchTerm>& terms() const { return terms_; }
+
+private:
+    std::vector<SearchTerm> terms_;
 };
 
 }  // namespace tavrin

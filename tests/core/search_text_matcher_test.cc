@@ -268,5 +268,44 @@ TEST_F(MatchesSearchTest, ThreadsSearchingAtOnceAgree) {
     for (const auto& results : got) EXPECT_EQ(results, expected);
 }
 
+// A search over a list prepares the query once; every answer must equal the
+// one the query's text gives, whatever the locale.
+TEST_F(MatchesSearchTest, APreparedQueryAnswersAsItsText) {
+    const std::vector<SavedCommand> commands = {
+        command("Caf\xC3\xA9 \xC3\x9C" "bersicht", "/srv/x"),
+        command(std::nullopt, "/home/S\xC3\xB8ren/billing-api/", "cargo watch -x run"),
+        command("", "/"),
+        command("web dev", "/Users/me/Aarhus", "pnpm start --port 3000"),
+        command("chata #1", "/tmp/Stra\xC3\x9F" "e"),
+    };
+    const std::vector<std::string> queries = {
+        "", "  ", "cafe", "caf\xC3\xA9 \xC3\xBC" "ber", "soren api", "/", "#", "web 3000", "aa", "ch", "ss", "zzz",
+        "\xCC\x81", "\xF0\x9F\x98\x80", "CARGO x"};
+    for (const std::string locale : {"C.UTF-8", "da_DK.UTF-8", "cs_CZ.UTF-8", "tr_TR.UTF-8"}) {
+        useLocale(locale);
+        for (const auto& text : queries) {
+            const SearchQuery query(text);
+            EXPECT_EQ(query.hasTerms(), !SearchQuery::split(text).empty());
+            for (const auto& c : commands) {
+                const std::vector<std::string> extras{c.command, "3000"};
+                EXPECT_EQ(c.matchesSearch(query, extras), c.matchesSearch(text, extras)) << locale << ": " << text;
+            }
+        }
+    }
+}
+
+TEST_F(SearchTextMatcherTest, TermsSplitAtWhiteSpaceAndScoreAPreFoldedTextAlike) {
+    EXPECT_EQ(SearchQuery::split(" web\t\n dev\xC2\xA0" "3000\xE3\x80\x80"),
+              (std::vector<std::string_view>{"web", "dev", "3000"}));
+    EXPECT_TRUE(SearchQuery::split("\xE2\x80\x83 \r\n").empty());
+    for (const std::string text : {"Caf\xC3\xA9 Menu", "/home/dev/web", "", "npm run dev", "S\xC3\xB8ren"}) {
+        for (const std::string term : {"cafe", "web", "dev", "#", "soren", "nrd", "  "}) {
+            const SearchTerm prepared(term);
+            EXPECT_EQ(prepared.score(text, SearchTextMatcher::normalized(text)), SearchTextMatcher::matchScore(text, term))
+                << text << " / " << term;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavrin
