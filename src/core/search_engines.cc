@@ -57,6 +57,29 @@ bool SearchEngines::localeContains(std::string_view text, const std::u16string& 
     return U_SUCCESS(status) && found != USEARCH_DONE;
 }
 
+bool SearchEngines::localeContainsIgnoringCase(std::string_view text, std::string_view term) {
+    if (text.empty() || term.empty() || !collator_) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(icu::StringPiece(term.data(), static_cast<int32_t>(term.size())));
+    const icu::UnicodeString target = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (!secondarySearch_) {
+        secondaryCollator_.reset(collator_->clone());
+        if (!secondaryCollator_) return false;
+        secondaryCollator_->setStrength(icu::Collator::SECONDARY);
+        secondarySearch_ = std::make_unique<icu::StringSearch>(pattern, target, secondaryCollator_.get(), nullptr, status);
+        if (U_FAILURE(status)) {
+            secondarySearch_.reset();
+            return false;
+        }
+    } else {
+        secondarySearch_->setPattern(pattern, status);
+        secondarySearch_->setText(target, status);
+        if (U_FAILURE(status)) return false;
+    }
+    int32_t found = secondarySearch_->first(status);
+    return U_SUCCESS(status) && found != USEARCH_DONE;
+}
+
 SearchEngines::SearchEngines(std::string setting) : setting_(std::move(setting)) {
     icu::Locale locale = localeForSetting(setting_);
     UErrorCode status = U_ZERO_ERROR;

@@ -164,6 +164,10 @@ int SearchTextMatcher::matchScore(std::string_view text, std::string_view term) 
 
 bool SearchTextMatcher::matches(std::string_view text, std::string_view term) { return SearchTerm(term).matches(text); }
 
+bool SearchTextMatcher::localizedCaseInsensitiveContains(std::string_view text, std::string_view term) {
+    return SearchEngines::current().localeContainsIgnoringCase(text, term);
+}
+
 SearchTerm::SearchTerm(std::string_view term) : SearchTerm(term, collationLocaleSetting()) {}
 
 SearchTerm::SearchTerm(std::string_view term, std::string localeSetting)

@@ -26,6 +26,10 @@ public:
 
     // A blank term matches everything.
     static bool matches(std::string_view text, std::string_view term);
+
+    // Whether the text holds the term, compared in the collation locale with
+    // case ignored and accents significant; an empty term is never held.
+    static bool localizedCaseInsensitiveContains(std::string_view text, std::string_view term);
 };
 
 // A term trimmed and normalized once, with the locale read once, to be

@@ -183,6 +183,29 @@ TEST_F(SearchTextMatcherTest, AgreesWithAPlainLocaleSearchInSeveralLocales) {
     }
 }
 
+TEST_F(SearchTextMatcherTest, CaseInsensitiveContainmentKeepsAccents) {
+    struct Case {
+        const char* text;
+        const char* term;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Show this command's terminal", "COMMAND'S", true},
+        {"Show this command's terminal", "commands", false},  // punctuation counts
+        {"Caf\xC3\xA9", "CAF\xC3\x89", true},
+        {"Caf\xC3\xA9", "cafe", false},
+        {"Cafe", "caf\xC3\xA9", false},
+        {"Cafe\xCC\x81", "caf\xC3\xA9", true},  // canonically equal
+        {"e\xCC\x81", "e", false},              // not part of a character
+        {"Copy Path", "path", true},
+        {"Copy Path", "", false},
+        {"", "a", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SearchTextMatcher::localizedCaseInsensitiveContains(c.text, c.term), c.expected) << c.text << " / " << c.term;
+    }
+}
+
 using MatchesSearchTest = SearchTest;
 
 SavedCommand command(std::optional<std::string> alias, std::string folder, std::string line = "npm run dev") {
