@@ -18,6 +18,8 @@ public:
         for (const auto& run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
                 realTimes_[run.run_name.function_name] = run.GetAdjustedRealTime();
+                // With arguments also under the full name, such as "BM_X/5000/1".
+                realTimes_[run.benchmark_name()] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);

@@ -213,6 +213,17 @@ TEST(OpenInCatalog, KeepsTheFirstListForTheRestOfTheProcess) {
     EXPECT_EQ(&OpenInApplicationCatalog::currentApplications(), &OpenInApplicationCatalog::currentApplications());
 }
 
+TEST(OpenInCatalog, IconsAreTheApplicationsOwnOrAPlainFolder) {
+    TAVRIN_RUN_IN_FRESH_PROCESS();
+    OpenInWorld world;
+    world.addEntry("dev.zed.Zed.desktop", "%F", "Icon=zed-editor\n");
+    world.addEntry("code.desktop");
+    EXPECT_EQ(kZed.icon()->to_string(), "zed-editor");
+    EXPECT_EQ(kVSCode.icon()->to_string(), "folder");                     // installed, no icon of its own
+    EXPECT_EQ(kTerminal.icon()->to_string(), "folder");                   // not installed
+    EXPECT_EQ(OpenInApplication({"Evil", "evil.desktop"}).icon()->to_string(), "folder");  // outside the table
+}
+
 TEST(OpenInCatalog, PreferredApplication) {
     const OpenInApplication sublime{"Sublime Text", "sublime_text.desktop"};
     const std::vector<OpenInApplication> installed{kFileManager, kZed, sublime};

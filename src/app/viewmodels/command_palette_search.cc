@@ -82,7 +82,8 @@ std::vector<SavedWorkspace> CommandPaletteSearch::workspacesHolding(const std::v
 bool CommandPaletteSearch::matchesTab(CommandListFilter tab, const std::string& query) {
     const std::string title(tabTitle(tab));
     const std::string texts[] = {title, "tab", "go to " + title};
-    for (const SearchTerm& term : SearchQuery(query).terms()) {
+    const SearchQuery prepared(query);
+    for (const SearchTerm& term : prepared.terms()) {
         if (std::none_of(std::begin(texts), std::end(texts), [&](const std::string& text) { return term.matches(text); })) {
             return false;
         }

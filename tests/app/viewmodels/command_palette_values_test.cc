@@ -8,7 +8,7 @@
 #include "app/viewmodels/command_palette_filter.h"
 #include "app/viewmodels/command_palette_item.h"
 #include "app/viewmodels/command_palette_level.h"
-#include "support/temp_dir.h"
+#include "support/root_locale_test.h"
 
 namespace tavrin {
 
@@ -24,15 +24,7 @@ SavedCommand sample(std::optional<std::string> alias = "web") {
     return SavedCommand::make(kID, std::move(alias), "/src/web", "npm run dev", Timestamp::now());
 }
 
-class CommandPaletteValuesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        environment_.set("LC_ALL", std::nullopt);
-        environment_.set("LC_COLLATE", std::nullopt);
-        environment_.set("LANG", "C.UTF-8");
-    }
-    testing::ScopedEnvironment environment_;
-};
+using CommandPaletteValuesTest = testing::RootLocaleTest;
 
 std::vector<Action> matching(const std::string& query) {
     std::vector<Action> result;
