@@ -87,6 +87,10 @@ void BM_Keystroke_Index(benchmark::State& state) {
             benchmark::DoNotOptimize(index.items(prefix, true));
             benchmark::DoNotOptimize(index.workspacesWithMatches(w.workspaces, prefix));
         }
+        // The next pass types the query afresh: no ranking kept from this one.
+        state.PauseTiming();
+        index.filtered("");
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(prefixes.size()));
     state.counters["keystrokes"] = static_cast<double>(prefixes.size());

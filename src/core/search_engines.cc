@@ -50,6 +50,9 @@ bool SearchEngines::localeContains(std::string_view text, const std::u16string& 
         patternWeights_ = prefilter_->termWeights(term);
     }
     if (!prefilter_->mayContain(text, patternWeights_)) return false;
+    // In ASCII text each character is then one collation element and none
+    // contract, so the prefilter's run of equal weights is the match itself.
+    if (asciiSearchImpliesSubstring_ && !patternWeights_.empty() && isAscii(text)) return true;
     search_->setText(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
                      status);
     if (U_FAILURE(status)) return false;

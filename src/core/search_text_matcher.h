@@ -42,6 +42,9 @@ public:
     SearchTerm(std::string_view term, std::string localeSetting);
 
     bool isBlank() const { return trimmed_.empty(); }
+    // The best score a text can get: 2 for a term without letters, marks or
+    // digits (only containment counts), else 3.
+    int highestScore() const { return normalized_.empty() ? 2 : 3; }
     int score(std::string_view text) const;
     bool matches(std::string_view text) const;
     // The same, with the text already normalized by the caller.

@@ -57,16 +57,20 @@ void OpenInFolderService::open(std::string_view directoryPath, const OpenInAppli
     // The path is absolute, so no folder name can read as an option.
     const std::string uri = Gio::File::create_for_path(folder)->get_uri();
     auto launchContext = context ? context : Gio::AppLaunchContext::create();
-    located->launch_uris_async({uri}, launchContext,
-                               [located, completion](Glib::RefPtr<Gio::AsyncResult>& result) {
-                                   try {
-                                       located->launch_uris_finish(result);
-                                   } catch (...) {
-                                       completion(std::current_exception());
-                                       return;
-                                   }
-                                   completion(nullptr);
-                               });
+    auto finished = [located, completion](Glib::RefPtr<Gio::AsyncResult>& result) {
+        try {
+            located->launch_uris_finish(result);
+        } catch (...) {
+            completion(std::current_exception());
+            return;
+        }
+        completion(nullptr);
+    };
+    try {
+        located->launch_uris_async({uri}, launchContext, finished);
+    } catch (...) {
+        completion(std::current_exception());
+    }
 }
 
 void OpenInFolderService::openOrBeep(std::string_view directoryPath, const OpenInApplication& application,

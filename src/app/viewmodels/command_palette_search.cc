@@ -91,11 +91,9 @@ bool CommandPaletteSearch::matchesTab(CommandListFilter tab, const std::string& 
     return true;
 }
 
-std::vector<CommandPaletteItem> CommandPaletteSearch::joined(std::vector<SavedCommand> ranked, const std::string& query,
-                                                             bool includeTabs) {
-    std::vector<CommandPaletteItem> items;
-    items.reserve(ranked.size() + 3);
-    for (SavedCommand& command : ranked) items.push_back(CommandPaletteItem::command(std::move(command)));
+std::vector<CommandPaletteItem> CommandPaletteSearch::joined(std::vector<CommandPaletteItem> commandItems,
+                                                             const std::string& query, bool includeTabs) {
+    std::vector<CommandPaletteItem> items = std::move(commandItems);
     if (!includeTabs) return items;
     std::vector<CommandPaletteItem> tabs;
     for (CommandListFilter tab : kOfferedTabs) {
@@ -109,7 +107,11 @@ std::vector<CommandPaletteItem> CommandPaletteSearch::joined(std::vector<SavedCo
 std::vector<CommandPaletteItem> CommandPaletteSearch::items(const std::vector<SavedCommand>& commands,
                                                             const std::string& query, bool includeTabs,
                                                             const PortStrings& portStrings) {
-    return joined(filtered(commands, query, portStrings), query, includeTabs);
+    std::vector<CommandPaletteItem> commandItems;
+    for (SavedCommand& command : filtered(commands, query, portStrings)) {
+        commandItems.push_back(CommandPaletteItem::command(std::move(command)));
+    }
+    return joined(std::move(commandItems), query, includeTabs);
 }
 
 }  // namespace tavrin

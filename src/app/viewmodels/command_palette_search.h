@@ -57,9 +57,9 @@ public:
     // The workspaces, in order, holding at least one of the ids.
     static std::vector<SavedWorkspace> workspacesHolding(const std::vector<SavedWorkspace>& workspaces,
                                                          const std::unordered_set<Uuid>& commandIDs);
-    // Ranked commands as items, then (with tabs) a separator and the matching tabs.
-    static std::vector<CommandPaletteItem> joined(std::vector<SavedCommand> ranked, const std::string& query,
-                                                  bool includeTabs);
+    // The ranked command items, then (with tabs) a separator and the matching tabs.
+    static std::vector<CommandPaletteItem> joined(std::vector<CommandPaletteItem> commandItems,
+                                                  const std::string& query, bool includeTabs);
 };
 
 }  // namespace tavrin

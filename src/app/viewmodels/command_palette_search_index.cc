@@ -1,6 +1,7 @@
 #include "app/viewmodels/command_palette_search_index.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "core/search_text_matcher.h"
@@ -10,33 +11,37 @@ namespace tavrin {
 namespace {
 
 constexpr std::size_t kAlias = 0;
-constexpr std::size_t kFolderName = 2;
-constexpr std::size_t kFolder = 3;
-constexpr std::size_t kCommandLine = 4;
-constexpr std::size_t kFirstPort = 5;
+constexpr std::size_t kFolderName = 1;
+constexpr std::size_t kFolder = 2;
+constexpr std::size_t kCommandLine = 3;
+constexpr std::size_t kFirstPort = 4;
 
 }  // namespace
 
 CommandPaletteSearchIndex::Entry CommandPaletteSearchIndex::makeEntry(const SavedCommand& command,
                                                                       std::vector<std::string> ports) {
     Entry entry{command, std::move(ports), {}, {}};
-    std::vector<std::string> texts{command.alias.value_or(""), command.displayTitle(), std::string(command.folderName()),
-                                   command.workingDirectory, command.command};
+    std::vector<std::string> texts{command.alias.value_or(""), std::string(command.folderName()), command.workingDirectory,
+                                   command.command};
     texts.insert(texts.end(), entry.ports.begin(), entry.ports.end());
     for (std::string& text : texts) {
         std::string normalized = SearchTextMatcher::normalized(text);
         entry.values.push_back({std::move(text), std::move(normalized)});
     }
-    entry.worthTrying.resize(entry.values.size());
-    for (std::size_t i = 0; i < entry.values.size(); ++i) {
-        auto same = [&](const FoldedText& earlier) { return earlier.text == entry.values[i].text; };
-        entry.worthTrying[i] =
-            !entry.values[i].text.empty() && std::none_of(entry.values.begin(), entry.values.begin() + i, same);
-    }
+    // The empty text scores 0 for every term.
+    for (const FoldedText& value : entry.values) entry.worthScoring.push_back(!value.text.empty());
     return entry;
 }
 
 void CommandPaletteSearchIndex::update(const std::vector<SavedCommand>& commands, const PortStrings& portStrings) {
+    // Mostly nothing has changed: tell that without moving anything.
+    auto unchangedAt = [&](std::size_t i) {
+        return entries_[i].command == commands[i] && entries_[i].ports == portStrings(commands[i]);
+    };
+    std::size_t same = 0;
+    while (same < commands.size() && same < entries_.size() && unchangedAt(same)) ++same;
+    if (same == commands.size() && same == entries_.size()) return;
+
     std::vector<Uuid> previousOrder;
     std::unordered_map<Uuid, Entry> previous;
     for (Entry& entry : entries_) {
@@ -64,35 +69,29 @@ void CommandPaletteSearchIndex::update(const std::vector<SavedCommand>& commands
     if (changed) ++generation_;
 }
 
-bool CommandPaletteSearchIndex::matches(const Entry& entry, const SearchQuery& query) {
-    for (const SearchTerm& term : query.terms()) {
-        bool matched = false;
-        for (std::size_t i = 0; i < entry.values.size() && !matched; ++i) {
-            matched = entry.worthTrying[i] && term.matches(entry.values[i].text, entry.values[i].normalized);
-        }
-        if (!matched) return false;
-    }
-    return true;
-}
-
-CommandPaletteSearch::Score CommandPaletteSearchIndex::score(const Entry& entry, const SearchQuery& query) {
-    auto best = [&](const SearchTerm& term, std::initializer_list<std::size_t> fixed, bool withPorts) {
-        int result = 0;
-        auto consider = [&](std::size_t i) {
-            if (result < 3 && !entry.values[i].text.empty()) {
-                result = std::max(result, term.score(entry.values[i].text, entry.values[i].normalized));
-            }
-        };
-        for (std::size_t i : fixed) consider(i);
-        if (withPorts) {
-            for (std::size_t i = kFirstPort; i < entry.values.size(); ++i) consider(i);
-        }
-        return result;
-    };
+std::optional<CommandPaletteSearch::Score> CommandPaletteSearchIndex::matchAndScore(const Entry& entry,
+                                                                                  const SearchQuery& query) {
+    // Matching also tries the title, but that is the alias or the folder: a
+    // term matches exactly when one of the scored values scores.
     CommandPaletteSearch::Score total;
     for (const SearchTerm& term : query.terms()) {
-        total.name += best(term, {kAlias, kFolderName}, false);
-        total.body += best(term, {kCommandLine, kFolder}, true);
+        const int highest = term.highestScore();
+        auto best = [&](std::initializer_list<std::size_t> fixed, bool withPorts) {
+            int result = 0;
+            auto consider = [&](std::size_t i) {
+                if (result < highest && entry.worthScoring[i]) {
+                    result = std::max(result, term.score(entry.values[i].text, entry.values[i].normalized));
+                }
+            };
+            for (std::size_t i : fixed) consider(i);
+            for (std::size_t i = kFirstPort; withPorts && i < entry.values.size(); ++i) consider(i);
+            return result;
+        };
+        const int name = best({kAlias, kFolderName}, false);
+        const int body = best({kCommandLine, kFolder}, true);
+        if (name == 0 && body == 0) return std::nullopt;
+        total.name += name;
+        total.body += body;
     }
     return total;
 }
@@ -102,11 +101,7 @@ const std::vector<CommandPaletteSearchIndex::Ranked>& CommandPaletteSearchIndex:
     ranked_.clear();
     const SearchQuery prepared(query);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (!prepared.hasTerms()) {
-            ranked_.push_back({i, {}});
-        } else if (matches(entries_[i], prepared)) {
-            ranked_.push_back({i, score(entries_[i], prepared)});
-        }
+        if (auto score = matchAndScore(entries_[i], prepared)) ranked_.push_back({i, *score});
     }
     std::stable_sort(ranked_.begin(), ranked_.end(), [](const Ranked& a, const Ranked& b) {
         return CommandPaletteSearch::ranksBefore(a.score, b.score);
@@ -117,8 +112,10 @@ const std::vector<CommandPaletteSearchIndex::Ranked>& CommandPaletteSearchIndex:
 }
 
 std::vector<SavedCommand> CommandPaletteSearchIndex::filtered(const std::string& query, const Scope& inScope) {
+    const std::vector<Ranked>& matched = ranking(query);
     std::vector<SavedCommand> result;
-    for (const Ranked& ranked : ranking(query)) {
+    result.reserve(matched.size());
+    for (const Ranked& ranked : matched) {
         const SavedCommand& command = entries_[ranked.entry].command;
         if (!inScope || inScope(command)) result.push_back(command);
     }
@@ -127,7 +124,14 @@ std::vector<SavedCommand> CommandPaletteSearchIndex::filtered(const std::string&
 
 std::vector<CommandPaletteItem> CommandPaletteSearchIndex::items(const std::string& query, bool includeTabs,
                                                                  const Scope& inScope) {
-    return CommandPaletteSearch::joined(filtered(query, inScope), query, includeTabs);
+    const std::vector<Ranked>& matched = ranking(query);
+    std::vector<CommandPaletteItem> items;
+    items.reserve(matched.size() + 3);
+    for (const Ranked& ranked : matched) {
+        const SavedCommand& command = entries_[ranked.entry].command;
+        if (!inScope || inScope(command)) items.push_back(CommandPaletteItem::command(command));
+    }
+    return CommandPaletteSearch::joined(std::move(items), query, includeTabs);
 }
 
 std::vector<SavedWorkspace> CommandPaletteSearchIndex::workspacesWithMatches(const std::vector<SavedWorkspace>& workspaces,

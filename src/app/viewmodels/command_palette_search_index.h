@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace tavrin {
 
 // The palette's search on every keystroke: the same answers as
 // CommandPaletteSearch over the model's commands, from folded texts kept per
-// command (alias, title, folder name, folder, command line, ports) and rebuilt
+// command (alias, folder name, folder, command line, ports) and rebuilt
 // only when that command or its ports change. One ranking of all commands per
 // query serves the items of any filter and the workspace chips. Lives on the
 // main loop.
@@ -45,9 +46,9 @@ private:
     struct Entry {
         SavedCommand command;
         std::vector<std::string> ports;
-        // Alias (or empty), title, folder name, folder, command line, then the ports.
+        // Alias (or empty), folder name, folder, command line, then the ports.
         std::vector<FoldedText> values;
-        std::vector<bool> worthTrying;  // not empty and not a repeat of an earlier value
+        std::vector<bool> worthScoring;
     };
     struct Ranked {
         std::size_t entry;
@@ -55,8 +56,8 @@ private:
     };
 
     static Entry makeEntry(const SavedCommand& command, std::vector<std::string> ports);
-    static bool matches(const Entry& entry, const SearchQuery& query);
-    static CommandPaletteSearch::Score score(const Entry& entry, const SearchQuery& query);
+    // The command's score when every term matches it, else none.
+    static std::optional<CommandPaletteSearch::Score> matchAndScore(const Entry& entry, const SearchQuery& query);
     const std::vector<Ranked>& ranking(const std::string& query);
 
     std::vector<Entry> entries_;
