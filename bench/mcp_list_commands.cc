@@ -1,7 +1,7 @@
 // "list_commands" through the request handler, response line included:
 // 1,000 saved commands without runtime (target: 20 ms per call), and 20
 // running commands with "includeRuntime" (children started and wall time per
-// call: one state query per command, one snapshot read per running one).
+// call: one listing of every pane, one snapshot read per running one).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -86,11 +86,8 @@ BENCHMARK(BM_ListCommandsWithRuntime20Running)->Unit(benchmark::kMillisecond)->U
 int main(int argc, char** argv) {
     tavrin::World world;
     tavrin::world = &world;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
 
     double thousand = reporter.realTime("BM_ListCommands1000");
     double running = reporter.realTime("BM_ListCommandsWithRuntime20Running");

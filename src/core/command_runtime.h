@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "core/application_paths.h"
 #include "core/command_runtime_state.h"
@@ -45,6 +46,10 @@ public:
     CommandRuntimeState restart(const SavedCommand& command);
     // Throws only executableMissing.
     CommandRuntimeState state(const SavedCommand& command);
+    // The state of each command, in order: what `state` gives for it alone,
+    // from one listing of every pane where that listing can answer. Throws
+    // only executableMissing.
+    std::vector<CommandRuntimeState> states(const std::vector<SavedCommand>& commands);
 
     const std::optional<std::filesystem::path>& executable() const { return server_.executable(); }
     const std::filesystem::path& shellExecutable() const { return shellExecutable_; }
@@ -54,9 +59,15 @@ public:
 private:
     using Lock = std::unique_lock<std::mutex>;
 
-    CommandRuntimeState runLocked(const SavedCommand& command, Lock& lock);
+    // `knownIdle`: the caller has just found no foreground process.
+    CommandRuntimeState runLocked(const SavedCommand& command, Lock& lock, bool knownIdle);
     CommandRuntimeState stopLocked(const SavedCommand& command, Lock& lock);
+    // Signals the foreground job and waits for it to go.
+    void endForegroundProcessLocked(const SavedCommand& command, Lock& lock);
     CommandRuntimeState stateLocked(const SavedCommand& command);
+    // The state once the foreground test has just found nothing running.
+    CommandRuntimeState stateWithoutForegroundProcess(const SavedCommand& command);
+    bool hasSession(const SavedCommand& command) const;
     bool hasForegroundProcess(const SavedCommand& command) const;
     void waitForForegroundProcessToStart(const SavedCommand& command, Lock& lock);
     // Sleeps one poll interval with the mutex released.

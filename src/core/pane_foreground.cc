@@ -24,7 +24,12 @@ bool hasForegroundProcess(const TmuxServer& server, const std::string& session, 
         return false;
     }
     if (listing.status != 0) return false;
-    for (const auto& line : listingLines(listing.output)) {
+    return anyLivePaneHasForegroundProcess(listingLines(listing.output), server, probe);
+}
+
+bool anyLivePaneHasForegroundProcess(const std::vector<std::string>& paneLines, const TmuxServer& server,
+                                     ForegroundGroupProbe probe) {
+    for (const auto& line : paneLines) {
         auto pane = PaneProcess::parseLivePane(line);
         if (!pane) continue;
         std::int32_t foreground = foregroundProcessGroup(pane->processID, server);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/tmux_server.h"
 
@@ -16,6 +17,10 @@ enum class ForegroundGroupProbe { none, signalZero };
 // has a foreground process group other than its shell's (both at least 2).
 // Never fails: a missing tmux, a failed listing or a non-zero status is false.
 bool hasForegroundProcess(const TmuxServer& server, const std::string& session, ForegroundGroupProbe probe);
+
+// The same test over pane lines already listed ("pid TAB tty TAB dead").
+bool anyLivePaneHasForegroundProcess(const std::vector<std::string>& paneLines, const TmuxServer& server,
+                                     ForegroundGroupProbe probe);
 
 // Sends SIGTERM to the foreground group of every listed pane whose group is at
 // least 2 and differs from its shell's. `beforeSignalling` runs once the panes

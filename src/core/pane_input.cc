@@ -35,29 +35,36 @@ void cancelPaneModeIfNeeded(const TmuxServer& server, const std::string& session
 
 void sendLine(const TmuxServer& server, const std::string& session, const std::string& line, bool clearingCurrentInput) {
     cancelPaneModeIfNeeded(server, session);
-    if (clearingCurrentInput) sendKey(server, session, "C-u");
     std::string buffer = TmuxCalls::newPasteBufferName();
-    std::size_t end = pieceEnd(line, 0);
-    server.runChecked(TmuxCalls::setBuffer(buffer, line.substr(0, end)));
     auto deleteBuffer = [&] {
         try {
             server.run(TmuxCalls::deleteBuffer(buffer));
         } catch (const std::exception&) {
         }
     };
+    // As few calls as the line allows: erase the input and fill the buffer in
+    // one, append what did not fit, then paste (which deletes the buffer) and
+    // press Enter in one more, or all of it in one call for a short line.
+    std::size_t end = pieceEnd(line, 0);
+    TmuxCalls::Words fill = TmuxCalls::setBuffer(buffer, line.substr(0, end));
+    if (clearingCurrentInput) fill = TmuxCalls::sequence({TmuxCalls::key(session, "C-u"), fill});
+    auto pasteAndEnter = TmuxCalls::sequence({TmuxCalls::pasteBuffer(buffer, session), TmuxCalls::key(session, "Enter")});
     try {
+        if (end == line.size()) {
+            auto result = server.run(TmuxCalls::sequence({fill, pasteAndEnter}));
+            if (result.status != 0) throw TmuxServer::commandFailure(result);
+            return;
+        }
+        server.runChecked(fill);
         for (std::size_t start = end; start < line.size(); start = end) {
             end = pieceEnd(line, start);
             server.runChecked(TmuxCalls::appendBuffer(buffer, line.substr(start, end - start)));
         }
-        auto paste = server.run(TmuxCalls::pasteBuffer(buffer, session));
-        if (paste.status != 0) throw TmuxServer::commandFailure(paste);
-        sendKey(server, session, "Enter");
+        server.runChecked(pasteAndEnter);
     } catch (...) {
         deleteBuffer();
         throw;
     }
-    deleteBuffer();  // normally gone already: the paste deletes it
 }
 
 }  // namespace tavrin

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/json_writer.h"
@@ -35,10 +34,6 @@ struct SavedCommand {
     bool matchesSearch(const std::string& query, const std::vector<std::string>& additionalValues = {}) const;
     // The same with the query prepared once for a whole list.
     bool matchesSearch(const SearchQuery& query, const std::vector<std::string>& additionalValues = {}) const;
-
-    // The last component of the folder's path, trailing slashes ignored
-    // ("/a/web/" gives "web"; the root stays "/").
-    std::string_view folderName() const;
 
     Json toJson() const;
     static SavedCommand fromJson(const Json& json);  // throws JsonDecodingError

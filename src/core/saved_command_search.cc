@@ -5,18 +5,9 @@
 
 #include "core/saved_command.h"
 #include "core/search_text_matcher.h"
+#include "core/standardized_path.h"
 
 namespace tavrin {
-
-std::string_view SavedCommand::folderName() const {
-    const std::string_view path = workingDirectory;
-    std::size_t end = path.size();
-    while (end > 0 && path[end - 1] == '/') --end;
-    if (end == 0) return path.empty() ? path : path.substr(0, 1);
-    std::size_t slash = path.rfind('/', end - 1);
-    std::size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
-    return path.substr(begin, end - begin);
-}
 
 bool SavedCommand::matchesSearch(const std::string& query, const std::vector<std::string>& additionalValues) const {
     return matchesSearch(SearchQuery(query), additionalValues);
@@ -26,7 +17,7 @@ bool SavedCommand::matchesSearch(const SearchQuery& query, const std::vector<std
     if (!query.hasTerms()) return true;
 
     std::vector<std::string_view> values{alias ? std::string_view(*alias) : std::string_view(), displayTitle(),
-                                         folderName(), workingDirectory};
+                                         lastPathComponent(workingDirectory), workingDirectory};
     values.insert(values.end(), additionalValues.begin(), additionalValues.end());
     // Each value is folded once per call, when a term first needs it.
     std::vector<std::optional<std::string>> normalizedValues(values.size());

@@ -164,6 +164,10 @@ int SearchTextMatcher::matchScore(std::string_view text, std::string_view term) 
 
 bool SearchTextMatcher::matches(std::string_view text, std::string_view term) { return SearchTerm(term).matches(text); }
 
+std::vector<std::string_view> SearchTextMatcher::searchTerms(std::string_view query) {
+    return whitespaceSeparated(query);
+}
+
 bool SearchTextMatcher::localizedCaseInsensitiveContains(std::string_view text, std::string_view term) {
     return SearchEngines::current().localeContainsIgnoringCase(text, term);
 }
@@ -223,22 +227,7 @@ int SearchTerm::evaluate(std::string_view text, std::string_view normalizedText,
 SearchQuery::SearchQuery(std::string_view query) : SearchQuery(query, collationLocaleSetting()) {}
 
 SearchQuery::SearchQuery(std::string_view query, const std::string& localeSetting) {
-    for (std::string_view piece : split(query)) terms_.emplace_back(piece, localeSetting);
-}
-
-std::vector<std::string_view> SearchQuery::split(std::string_view query) {
-    std::vector<std::string_view> terms;
-    std::size_t begin = 0;
-    std::size_t offset = 0;
-    while (offset < query.size()) {
-        std::size_t start = offset;
-        char32_t c = nextCodePoint(query, offset);
-        if (!u_isUWhiteSpace(static_cast<UChar32>(c))) continue;
-        if (start > begin) terms.push_back(query.substr(begin, start - begin));
-        begin = offset;
-    }
-    if (query.size() > begin) terms.push_back(query.substr(begin));
-    return terms;
+    for (std::string_view piece : SearchTextMatcher::searchTerms(query)) terms_.emplace_back(piece, localeSetting);
 }
 
 }  // namespace tavrin

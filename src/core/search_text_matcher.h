@@ -27,6 +27,10 @@ public:
     // A blank term matches everything.
     static bool matches(std::string_view text, std::string_view term);
 
+    // The terms of a search query: cut at every White_Space character, empty
+    // pieces dropped.
+    static std::vector<std::string_view> searchTerms(std::string_view query);
+
     // Whether the text holds the term, compared in the collation locale with
     // case ignored and accents significant; an empty term is never held.
     static bool localizedCaseInsensitiveContains(std::string_view text, std::string_view term);
@@ -62,16 +66,13 @@ private:
     mutable std::optional<std::u16string> utf16_;
 };
 
-// A query split into its terms, each trimmed and normalized once and the
+// A query cut into its terms (searchTerms), each trimmed and normalized once and the
 // locale read once, for one search over a whole list. Like SearchTerm, for one
 // thread at a time.
 class SearchQuery {
 public:
     explicit SearchQuery(std::string_view query);
     SearchQuery(std::string_view query, const std::string& localeSetting);
-
-    // The pieces of the query between White_Space characters, empty ones dropped.
-    static std::vector<std::string_view> split(std::string_view query);
 
     bool hasTerms() const { return !terms_.empty(); }
     const std::vector<SearchTerm>& terms() const { return terms_; }

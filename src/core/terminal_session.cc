@@ -141,8 +141,10 @@ bool ensureTerminalSession(const TmuxServer& server, const TerminalSession& sess
     RunnerScript::write(session.runnerFile, session.runnerScript);
     server.runChecked(TmuxCalls::newSession(session.name, session.workingDirectory, session.runnerFile));
     try {
-        markTerminalSessionRunnerCurrent(server, session.name);
-        ensureTerminalLogging(server, session.name, session.logFile);
+        // A new pane has no pipe yet, and its log was just made: mark it and
+        // pipe it in one call.
+        server.runChecked(TmuxCalls::sequence({TmuxCalls::writeRunnerVersion(session.name),
+                                               TmuxCalls::pipeStart(session.name, session.logFile, /*onlyWhenUnpiped=*/true)}));
     } catch (...) {
         try {
             server.run(TmuxCalls::killSession(session.name));

@@ -3,6 +3,7 @@
 #include "core/command_runtime_shell_escaping.h"
 #include "core/runner_script.h"
 #include "core/tmux_format.h"
+#include "core/tmux_server.h"
 #include "core/uuid.h"
 
 namespace tavrin::TmuxCalls {
@@ -61,7 +62,20 @@ Words listPanesWithState(const std::string& session) {
     return {"list-panes", "-t", session, "-F", "#{pane_pid}\t#{pane_tty}\t#{pane_dead}"};
 }
 
+Words listAllPanesWithWindow() {
+    return {"list-panes", "-a", "-F", "#{pane_pid}\t#{pane_tty}\t#{pane_dead}\t#{window_active}\t#{session_name}"};
+}
+
 Words listPanes(const std::string& session) { return {"list-panes", "-t", session, "-F", "#{pane_pid}\t#{pane_tty}"}; }
+
+Words sequence(std::initializer_list<Words> calls) {
+    Words words;
+    for (const auto& call : calls) {
+        if (!words.empty()) words.emplace_back(TmuxServer::kCommandSeparator);
+        words.insert(words.end(), call.begin(), call.end());
+    }
+    return words;
+}
 
 std::string newPasteBufferName() { return "tavrin-input-" + Uuid::random().lowercaseString(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ Words pasteBuffer(const std::string& buffer, const std::string& session);
 Words deleteBuffer(const std::string& buffer);
 Words listPanesWithState(const std::string& session);  // pid TAB tty TAB dead
 Words listPanes(const std::string& session);           // pid TAB tty
+// Every pane of the server: pid TAB tty TAB dead TAB window-active TAB session.
+Words listAllPanesWithWindow();
+
+// Several calls sent as one ("a ; b ; c"): tmux runs them in order and stops at
+// the first that fails, whose error it prints.
+Words sequence(std::initializer_list<Words> calls);
 
 // "tavrin-input-" and a fresh random lower-case UUID: one buffer per line, so
 // lines typed by the two programs at the same time never mix.

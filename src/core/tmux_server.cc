@@ -10,7 +10,16 @@ TmuxServer::TmuxServer(std::optional<std::filesystem::path> executable, ProcessL
 
 std::vector<std::string> TmuxServer::arguments(const std::vector<std::string>& words) {
     std::vector<std::string> all{"-L", kServerName, "-f", "/dev/null"};
-    all.insert(all.end(), words.begin(), words.end());
+    all.reserve(all.size() + words.size());
+    for (const auto& word : words) {
+        // tmux takes any argument ending in ";" for the end of a command (a
+        // folder "/x;" would cut its call short) and reads "\;" there as ";".
+        if (word != kCommandSeparator && word.ends_with(';')) {
+            all.push_back(word.substr(0, word.size() - 1) + "\\;");
+        } else {
+            all.push_back(word);
+        }
+    }
     return all;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/command_runtime_error.h"
@@ -22,6 +23,9 @@ using ProcessLauncher = std::function<CommandRuntimeProcessResult(const std::fil
 class TmuxServer {
 public:
     static constexpr const char* kServerName = "tavrin";
+    // The word that separates commands sent in one call ("a ; b"). Every other
+    // word reaches tmux as the very text it is.
+    static constexpr std::string_view kCommandSeparator = ";";
 
     // An absent executable means tmux is unavailable: every call then fails
     // with executableMissing.
@@ -29,7 +33,8 @@ public:
 
     const std::optional<std::filesystem::path>& executable() const { return executable_; }
 
-    // "-L", "tavrin", "-f", "/dev/null", then the words.
+    // "-L", "tavrin", "-f", "/dev/null", then the words, each ending in ";"
+    // escaped as tmux wants (but the separator itself).
     static std::vector<std::string> arguments(const std::vector<std::string>& words);
 
     // One tmux call, whatever its status. Throws executableMissing, or the

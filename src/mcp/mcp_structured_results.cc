@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <unordered_map>
+#include <variant>
 
 namespace tavrin {
 namespace {
@@ -12,14 +13,18 @@ Json endpointArray(const std::vector<DetectedEndpoint>& endpoints) {
     return array;
 }
 
-// Adds "state" and "detectedEndpoints", or "runtimeError" for the first failure.
-void addRuntime(Json& entry, const SavedCommand& command, MCPCommandService& service) {
-    CommandRuntimeState state;
+// Adds "state" and "detectedEndpoints", or "runtimeError" for the first failure
+// (`state` holds the state or the failure of asking for it).
+void addRuntime(Json& entry, const SavedCommand& command, const std::variant<CommandRuntimeState, std::string>& state,
+                MCPCommandService& service) {
+    if (const auto* error = std::get_if<std::string>(&state)) {
+        entry["runtimeError"] = *error;
+        return;
+    }
     std::vector<DetectedEndpoint> endpoints;
     try {
-        state = service.runtime->state(command);
-        endpoints = service.detectedEndpoints(command, state);
-        entry["state"] = jsonObject(state);
+        endpoints = service.detectedEndpoints(command, std::get<CommandRuntimeState>(state));
+        entry["state"] = jsonObject(std::get<CommandRuntimeState>(state));
     } catch (const std::exception& error) {
         entry["runtimeError"] = error.what();
         return;
@@ -59,12 +64,23 @@ Json commandListStructuredContent(const MCPCommandList& list, bool includeRuntim
         }
     }
 
+    // All states at once: one tmux listing instead of two calls per command.
+    std::vector<std::variant<CommandRuntimeState, std::string>> states;
+    if (includeRuntime) {
+        try {
+            for (auto& state : service.runtime->states(list.commands)) states.emplace_back(state);
+        } catch (const std::exception& error) {
+            states.assign(list.commands.size(), std::string(error.what()));
+        }
+    }
+
     Json commands = Json::array();
-    for (const auto& command : list.commands) {
+    for (std::size_t index = 0; index < list.commands.size(); ++index) {
+        const auto& command = list.commands[index];
         Json entry = jsonObject(command);
         auto member = membership.find(command.id);
         entry["workspaceIDs"] = member == membership.end() ? Json::array() : member->second;
-        if (includeRuntime) addRuntime(entry, command, service);
+        if (includeRuntime) addRuntime(entry, command, states[index], service);
         commands.push_back(std::move(entry));
     }
 

@@ -14,7 +14,7 @@ using testing::TmuxClientTest;
 TEST_F(TmuxClientTest, FoldersAndADataRootHoldingTmuxFormatsAreUsedAsTheyAre) {
     ApplicationPaths hostilePaths(world.root() / "data #H #(touch \"$HOME/format-marker\") #[x]");
     TmuxClient hostileClient{std::nullopt, hostilePaths, std::filesystem::path("/bin/zsh"), 65536, tmuxCandidates(), clock};
-    for (const auto& name : testing::tmuxFormatNames()) {
+    for (const auto& name : testing::hostileTmuxNames()) {
         SCOPED_TRACE(name);
         auto folder = world.root() / "folders" / name;
         std::filesystem::create_directories(folder);

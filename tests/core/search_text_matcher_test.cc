@@ -349,7 +349,7 @@ TEST_F(MatchesSearchTest, APreparedQueryAnswersAsItsText) {
         useLocale(locale);
         for (const auto& text : queries) {
             const SearchQuery query(text);
-            EXPECT_EQ(query.hasTerms(), !SearchQuery::split(text).empty());
+            EXPECT_EQ(query.hasTerms(), !SearchTextMatcher::searchTerms(text).empty());
             for (const auto& c : commands) {
                 const std::vector<std::string> extras{c.command, "3000"};
                 EXPECT_EQ(c.matchesSearch(query, extras), c.matchesSearch(text, extras)) << locale << ": " << text;
@@ -358,10 +358,7 @@ TEST_F(MatchesSearchTest, APreparedQueryAnswersAsItsText) {
     }
 }
 
-TEST_F(SearchTextMatcherTest, TermsSplitAtWhiteSpaceAndScoreAPreFoldedTextAlike) {
-    EXPECT_EQ(SearchQuery::split(" web\t\n dev\xC2\xA0" "3000\xE3\x80\x80"),
-              (std::vector<std::string_view>{"web", "dev", "3000"}));
-    EXPECT_TRUE(SearchQuery::split("\xE2\x80\x83 \r\n").empty());
+TEST_F(SearchTextMatcherTest, ATermScoresAPreFoldedTextAlike) {
     for (const std::string text : {"Caf\xC3\xA9 Menu", "/home/dev/web", "", "npm run dev", "S\xC3\xB8ren"}) {
         for (const std::string term : {"cafe", "web", "dev", "#", "soren", "nrd", "  "}) {
             const SearchTerm prepared(term);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "core/command_runtime_process_runner.h"
 #include "core/detected_ports_snapshot.h"
 #include "core/log_window.h"
 #include "core/settings_store.h"
@@ -149,6 +150,23 @@ TEST_F(CommandToolsTest, ListWithRuntimeReportsEachCommandsStateOrItsError) {
         EXPECT_FALSE(entry.contains("detectedEndpoints"));
     }
     EXPECT_EQ(result["structuredContent"]["commands"][0]["id"], first.id.string());
+}
+
+TEST_F(CommandToolsTest, ListWithRuntimeAsksTmuxOnceWhateverTheNumberOfCommands) {
+    std::vector<SavedCommand> commands;
+    for (int index = 0; index < 6; ++index) {
+        commands.push_back(create({{"workingDirectory", work()}, {"command", index % 2 ? "true" : "sleep 60"}}));
+    }
+    for (const auto& command : commands) succeed("run_command", {{"id", command.id.string()}});
+
+    auto before = CommandRuntimeProcessRunner::launchedChildCount();
+    Json listed = succeed("list_commands", {{"includeRuntime", true}});
+    EXPECT_LE(CommandRuntimeProcessRunner::launchedChildCount() - before, 2u);
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        Json state = succeed("query_command_state", {{"id", commands[index].id.string()}})["state"];
+        EXPECT_EQ(listed["commands"][index]["state"], state) << index;
+        EXPECT_EQ(state["status"], index % 2 ? "idle" : "running") << index;
+    }
 }
 
 TEST_F(CommandToolsTest, CreateAndEditAnswerWithTheStoredRecord) {

@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(HostileInputProcessTest, FolderAndDataRootNamesHoldingTmuxFormatsReachTmuxAsTheyAre) {
-    for (const auto& name : tmuxFormatNames()) {
+    for (const auto& name : hostileTmuxNames()) {
         SCOPED_TRACE(name);
         auto dataRoot = world.root() / ("data " + name);
         auto folder = world.root() / "folders" / name;

@@ -5,13 +5,15 @@
 
 namespace tavrin::testing {
 
-// Folder and data-root names that tmux would read as formats if they reached it
-// unescaped. The first would create "$HOME/format-marker" (a "/" in it makes it
-// two nested folders, which is fine for a path); that file must never appear.
+// Folder and data-root names that tmux would read as formats, or as the end of
+// a command, if they reached it unescaped. The first would create
+// "$HOME/format-marker" (a "/" in it makes it two nested folders, which is fine
+// for a path); that file must never appear.
 inline const char* const kFormatMarkerName = "format-marker";
 
-inline std::vector<std::string> tmuxFormatNames() {
-    return {"#(touch \"$HOME/format-marker\")", "#{pane_id}", "#[fg=red]", "a ## b", "#H", "trailing #"};
+inline std::vector<std::string> hostileTmuxNames() {
+    return {"#(touch \"$HOME/format-marker\")", "#{pane_id}", "#[fg=red]", "a ## b", "#H", "trailing #",
+            "ends in ;", "ends in \\;"};
 }
 
 // Whether `line` was printed as a whole line of a pane's log: after a line feed

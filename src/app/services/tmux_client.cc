@@ -82,10 +82,10 @@ std::uint64_t TmuxClient::currentLogSize(const SavedCommand& command) const {
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::uint64_t TmuxClient::startLocked(const SavedCommand& command, Lock& lock) {
+std::uint64_t TmuxClient::startLocked(const SavedCommand& command, Lock& lock, bool knownIdle) {
     CommandRuntimeError::requireTypeable(command.command);
     if (!isDirectory(command.workingDirectory)) throw TmuxError::invalidWorkingDirectory(command.workingDirectory);
-    if (hasForegroundProcess(command)) throw TmuxError::commandFailed("That terminal is already running a foreground process.");
+    if (!knownIdle && hasForegroundProcess(command)) throw TmuxError::commandFailed("That terminal is already running a foreground process.");
     if (ensureTerminalSessionForRun(command)) {
         waitForTerminalToBecomeReady(server_, command.sessionName(), [&] { pause(lock, kPollInterval); });
     }
@@ -98,12 +98,15 @@ std::uint64_t TmuxClient::startLocked(const SavedCommand& command, Lock& lock) {
 std::uint64_t TmuxClient::start(const SavedCommand& command) {
     return translatingErrors([&] {
         Lock lock(mutex_);
-        return startLocked(command, lock);
+        return startLocked(command, lock, /*knownIdle=*/false);
     });
 }
 
 void TmuxClient::stopLocked(const SavedCommand& command) {
-    if (!hasForegroundProcess(command)) return;
+    if (hasForegroundProcess(command)) signalForegroundLocked(command);
+}
+
+void TmuxClient::signalForegroundLocked(const SavedCommand& command) {
     signalForegroundProcessGroups(server_, command.sessionName(),
                                   [&] { CommandCompletion::markInterrupted(command, paths_); });
 }
@@ -120,12 +123,14 @@ std::uint64_t TmuxClient::restart(const SavedCommand& command) {
         Lock lock(mutex_);
         // Refused before the stop: a restart that cannot start must not end the run.
         CommandRuntimeError::requireTypeable(command.command);
+        // Once the test (or the wait) has found nothing running, the start
+        // need not ask again.
         if (hasForegroundProcess(command)) {
-            stopLocked(command);
+            signalForegroundLocked(command);
             waitForForegroundProcessToExit([&] { return hasForegroundProcess(command); },
                                            [&] { pause(lock, kPollInterval); });
         }
-        return startLocked(command, lock);
+        return startLocked(command, lock, /*knownIdle=*/true);
     });
 }
 

@@ -119,8 +119,10 @@ private:
     void ensureTerminalSessionForTerminal(const SavedCommand& command);
     void configureTerminalSession(const SavedCommand& command);
     std::uint64_t currentLogSize(const SavedCommand& command) const;
-    std::uint64_t startLocked(const SavedCommand& command, Lock& lock);
+    // `knownIdle`: the caller has just found no foreground process.
+    std::uint64_t startLocked(const SavedCommand& command, Lock& lock, bool knownIdle);
     void stopLocked(const SavedCommand& command);
+    void signalForegroundLocked(const SavedCommand& command);
     std::string captureLocked(const SavedCommand& command, const std::string& startLine);
     std::map<std::int32_t, std::int32_t> foregroundProcessGroupsViaPS(const std::vector<std::int32_t>& processIDs) const;
     // Sleeps with the mutex released.

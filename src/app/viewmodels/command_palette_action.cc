@@ -37,7 +37,7 @@ bool isDestructive(CommandPaletteAction action) { return action == CommandPalett
 bool opensSubmenu(CommandPaletteAction action) { return action == CommandPaletteAction::openIn; }
 
 bool containsEveryTerm(std::string_view text, std::string_view query) {
-    for (std::string_view term : SearchQuery::split(query)) {
+    for (std::string_view term : SearchTextMatcher::searchTerms(query)) {
         if (!SearchTextMatcher::localizedCaseInsensitiveContains(text, term)) return false;
     }
     return true;

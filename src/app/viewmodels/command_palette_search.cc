@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/search_text_matcher.h"
+#include "core/standardized_path.h"
 #include "core/text.h"
 
 namespace tavrin {
@@ -34,7 +35,7 @@ std::vector<SavedCommand> CommandPaletteSearch::filtered(const std::vector<Saved
         for (Entry& entry : kept) {
             const SavedCommand& command = *entry.command;
             const std::string alias = command.alias.value_or("");
-            const std::vector<std::string_view> nameValues{alias, command.folderName()};
+            const std::vector<std::string_view> nameValues{alias, lastPathComponent(command.workingDirectory)};
             const std::vector<std::string> ports = portStrings(command);
             std::vector<std::string_view> bodyValues{command.command, command.workingDirectory};
             bodyValues.insert(bodyValues.end(), ports.begin(), ports.end());

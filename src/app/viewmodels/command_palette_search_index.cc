@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "core/search_text_matcher.h"
+#include "core/standardized_path.h"
 #include "core/text.h"
 
 namespace tavrin {
@@ -21,7 +22,7 @@ constexpr std::size_t kFirstPort = 4;
 CommandPaletteSearchIndex::Entry CommandPaletteSearchIndex::makeEntry(const SavedCommand& command,
                                                                       std::vector<std::string> ports) {
     Entry entry{command, std::move(ports), {}, {}};
-    std::vector<std::string> texts{command.alias.value_or(""), std::string(command.folderName()), command.workingDirectory,
+    std::vector<std::string> texts{command.alias.value_or(""), std::string(lastPathComponent(command.workingDirectory)), command.workingDirectory,
                                    command.command};
     texts.insert(texts.end(), entry.ports.begin(), entry.ports.end());
     for (std::string& text : texts) {

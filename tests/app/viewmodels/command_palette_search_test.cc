@@ -10,6 +10,7 @@
 #include "app/viewmodels/command_palette_search.h"
 #include "app/viewmodels/command_palette_search_index.h"
 #include "core/search_text_matcher.h"
+#include "core/standardized_path.h"
 #include "core/text.h"
 #include "support/root_locale_test.h"
 
@@ -32,11 +33,11 @@ namespace reference {
 
 std::vector<std::string> terms(const std::string& query) {
     std::vector<std::string> result;
-    for (std::string_view piece : SearchQuery::split(query)) result.emplace_back(piece);
+    for (std::string_view piece : SearchTextMatcher::searchTerms(query)) result.emplace_back(piece);
     return result;
 }
 
-std::string folderName(const SavedCommand& c) { return std::string(c.folderName()); }
+std::string folderName(const SavedCommand& c) { return std::string(lastPathComponent(c.workingDirectory)); }
 
 Search::Score score(const SavedCommand& c, const std::vector<std::string>& terms, const std::vector<std::string>& ports) {
     std::vector<std::string> names{c.alias.value_or(""), folderName(c)};
