@@ -22,8 +22,8 @@ constexpr std::size_t kFirstPort = 4;
 CommandPaletteSearchIndex::Entry CommandPaletteSearchIndex::makeEntry(const SavedCommand& command,
                                                                       std::vector<std::string> ports) {
     Entry entry{command, std::move(ports), {}, {}};
-    std::vector<std::string> texts{command.alias.value_or(""), std::string(lastPathComponent(command.workingDirectory)), command.workingDirectory,
-                                   command.command};
+    std::vector<std::string> texts{command.alias.value_or(""), std::string(lastPathComponent(command.workingDirectory)),
+                                   command.workingDirectory, command.command};
     texts.insert(texts.end(), entry.ports.begin(), entry.ports.end());
     for (std::string& text : texts) {
         std::string normalized = SearchTextMatcher::normalized(text);
@@ -43,17 +43,13 @@ void CommandPaletteSearchIndex::update(const std::vector<SavedCommand>& commands
     while (same < commands.size() && same < entries_.size() && unchangedAt(same)) ++same;
     if (same == commands.size() && same == entries_.size()) return;
 
-    std::vector<Uuid> previousOrder;
+    // Something changed (a command, its ports, or the order, which decides
+    // between equal scores): unchanged commands keep their folded texts.
     std::unordered_map<Uuid, Entry> previous;
-    for (Entry& entry : entries_) {
-        previousOrder.push_back(entry.command.id);
-        previous.try_emplace(entry.command.id, std::move(entry));
-    }
-    bool changed = commands.size() != previousOrder.size();
+    for (Entry& entry : entries_) previous.try_emplace(entry.command.id, std::move(entry));
     std::vector<Entry> entries;
     entries.reserve(commands.size());
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        const SavedCommand& command = commands[i];
+    for (const SavedCommand& command : commands) {
         std::vector<std::string> ports = portStrings(command);
         auto kept = previous.find(command.id);
         if (kept != previous.end() && kept->second.command == command && kept->second.ports == ports) {
@@ -61,13 +57,10 @@ void CommandPaletteSearchIndex::update(const std::vector<SavedCommand>& commands
             previous.erase(kept);
         } else {
             entries.push_back(makeEntry(command, std::move(ports)));
-            changed = true;
         }
-        // A moved command changes the order in which equal scores are listed.
-        changed = changed || i >= previousOrder.size() || previousOrder[i] != command.id;
     }
     entries_ = std::move(entries);
-    if (changed) ++generation_;
+    ++generation_;
 }
 
 std::optional<CommandPaletteSearch::Score> CommandPaletteSearchIndex::matchAndScore(const Entry& entry,
