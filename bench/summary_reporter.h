@@ -22,12 +22,14 @@ public:
                 if (!run.run_name.args.empty()) {
                     realTimes_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
                 }
+                realTimes_[run.benchmark_name()] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // NaN when the benchmark did not run (filtered out or failed).
+    // By function name (the last argument run wins) or by full name with its
+    // arguments ("Save/100"). NaN when the benchmark did not run.
     double realTime(const std::string& name) const {
         auto it = realTimes_.find(name);
         return it == realTimes_.end() ? __builtin_nan("") : it->second;

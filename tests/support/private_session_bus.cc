@@ -1,19 +1,9 @@
 #include "support/private_session_bus.h"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <stdexcept>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
+#include "support/announcing_child.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace tavrin::testing {
 namespace {
@@ -36,16 +26,6 @@ std::string escapedAddressValue(const std::string& text) {
     return out;
 }
 
-bool waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        pid_t done = ::waitpid(pid, nullptr, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD)) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 }  // namespace
 
 PrivateSessionBus::PrivateSessionBus(const std::filesystem::path& folder) {
@@ -66,58 +46,12 @@ PrivateSessionBus::PrivateSessionBus(const std::filesystem::path& folder) {
                   "  </policy>\n"
                   "</busconfig>\n");
 
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    std::string configArgument = "--config-file=" + config.string();
-    const char* argv[] = {"dbus-daemon", configArgument.c_str(), "--nofork", "--print-address", nullptr};
-    pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        // Only async-signal-safe calls here. The daemon goes with the test
-        // process, even when that one crashes.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) ::_exit(127);
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::execve("/usr/bin/dbus-daemon", const_cast<char**>(argv), environ);
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    if (pid_ < 0) {
-        ::close(pipeEnds[0]);
-        throw std::runtime_error("cannot start dbus-daemon");
-    }
-
-    // The first line of its output is the address.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string output;
-    while (output.find('\n') == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd readable{pipeEnds[0], POLLIN, 0};
-        if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buffer[512];
-        ssize_t count = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (count <= 0) break;
-        output.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(pipeEnds[0]);
-    auto newline = output.find('\n');
-    if (newline == std::string::npos || newline == 0) {
-        ::kill(pid_, SIGKILL);
-        waitForExit(pid_, std::chrono::seconds(5));
-        pid_ = -1;
-        throw std::runtime_error("dbus-daemon printed no address: " + output);
-    }
-    address_ = output.substr(0, newline);
+    auto child = startAnnouncingChild("/usr/bin/dbus-daemon",
+                                      {"--config-file=" + config.string(), "--nofork", "--print-address"}, STDOUT_FILENO);
+    pid_ = child.pid;
+    address_ = child.line;
 }
 
-PrivateSessionBus::~PrivateSessionBus() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    if (!waitForExit(pid_, std::chrono::seconds(5))) {
-        ::kill(pid_, SIGKILL);
-        waitForExit(pid_, std::chrono::seconds(5));
-    }
-}
+PrivateSessionBus::~PrivateSessionBus() { endChild(pid_); }
 
 }  // namespace tavrin::testing

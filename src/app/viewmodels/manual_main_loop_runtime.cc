@@ -6,8 +6,10 @@ ManualMainLoopRuntime::~ManualMainLoopRuntime() {
     std::vector<std::thread> threads;
     {
         std::lock_guard lock(mutex_);
+        stopping_ = true;
         threads.swap(threads_);
     }
+    backgroundChanged_.notify_all();
     for (auto& thread : threads) thread.join();
 }
 
@@ -20,16 +22,33 @@ void ManualMainLoopRuntime::postToMain(Work work) {
 }
 
 void ManualMainLoopRuntime::runInBackground(Work work) {
-    std::lock_guard lock(mutex_);
-    ++runningBackgroundWork_;
-    threads_.emplace_back([this, work = std::move(work)] {
-        work();
-        {
-            std::lock_guard lock(mutex_);
-            --runningBackgroundWork_;
+    {
+        std::lock_guard lock(mutex_);
+        ++runningBackgroundWork_;
+        backgroundQueue_.push_back(std::move(work));
+        if (idleWorkers_ < static_cast<int>(backgroundQueue_.size())) {
+            threads_.emplace_back([this] { workerLoop(); });
         }
+    }
+    backgroundChanged_.notify_one();
+}
+
+void ManualMainLoopRuntime::workerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        ++idleWorkers_;
+        backgroundChanged_.wait(lock, [&] { return stopping_ || !backgroundQueue_.empty(); });
+        --idleWorkers_;
+        // Work queued before the runtime went away still runs.
+        if (backgroundQueue_.empty()) return;
+        Work work = std::move(backgroundQueue_.front());
+        backgroundQueue_.pop_front();
+        lock.unlock();
+        work();
+        lock.lock();
+        --runningBackgroundWork_;
         changed_.notify_all();
-    });
+    }
 }
 
 MainLoopRuntime::TimerID ManualMainLoopRuntime::postAfter(std::chrono::nanoseconds delay, Work work) {
@@ -123,10 +142,8 @@ bool ManualMainLoopRuntime::runUntil(const std::function<bool()>& condition, std
     }
 }
 
-bool ManualMainLoopRuntime::advance(std::chrono::nanoseconds duration, std::chrono::milliseconds timeout) {
-    if (!runUntilIdle(timeout)) return false;
+bool ManualMainLoopRuntime::fireTimersUntil(std::chrono::nanoseconds target, const std::function<bool()>& settle) {
     std::unique_lock lock(mutex_);
-    auto target = now_ + duration;
     while (!timers_.empty() && timers_.begin()->first.first <= target) {
         auto due = timers_.begin();
         now_ = std::max(now_, due->first.first);
@@ -134,12 +151,25 @@ bool ManualMainLoopRuntime::advance(std::chrono::nanoseconds duration, std::chro
         timers_.erase(due);
         lock.unlock();
         work();
-        bool idle = runUntilIdle(timeout);
+        bool settled = settle();
         lock.lock();
-        if (!idle) return false;
+        if (!settled) return false;
     }
     now_ = std::max(now_, target);
     return true;
+}
+
+bool ManualMainLoopRuntime::advance(std::chrono::nanoseconds duration, std::chrono::milliseconds timeout) {
+    if (!runUntilIdle(timeout)) return false;
+    return fireTimersUntil(uptime() + duration, [&] { return runUntilIdle(timeout); });
+}
+
+void ManualMainLoopRuntime::advanceWithoutWaiting(std::chrono::nanoseconds duration) {
+    runPending();
+    fireTimersUntil(uptime() + duration, [&] {
+        runPending();
+        return true;
+    });
 }
 
 }  // namespace tavrin

@@ -15,8 +15,9 @@ namespace tavrin {
 
 // A runtime that tests drive. The test's thread is the main loop: posted work
 // runs only inside the run… calls below, in the order it was posted. Background
-// work runs on real threads (so a test can hold a service call and release it
-// later). Timers wait on a fake clock that moves only through `advance`.
+// work runs on real threads, reused, with a new one whenever all are busy (so
+// a test can hold a service call and release it later while others go on).
+// Timers wait on a fake clock that moves only through `advance`.
 //
 // Every wait is bounded: a call that would wait longer than its timeout
 // returns false instead of hanging. The destructor joins the background
@@ -55,6 +56,10 @@ public:
     // of those idle waits timed out.
     bool advance(std::chrono::nanoseconds duration, std::chrono::milliseconds timeout = kDefaultTimeout);
 
+    // The same, but after each timer only the main-loop work queued by then
+    // runs: background work (a call the test holds) is not waited for.
+    void advanceWithoutWaiting(std::chrono::nanoseconds duration);
+
     // Moves the clock without firing any timer (for reading `uptime` in tests
     // of code that only samples the clock).
     void setUptime(std::chrono::nanoseconds uptime);
@@ -68,11 +73,17 @@ public:
 
 private:
     bool runOne(std::unique_lock<std::mutex>& lock);
+    void workerLoop();
+    bool fireTimersUntil(std::chrono::nanoseconds target, const std::function<bool()>& settle);
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Work> queue_;
     int runningBackgroundWork_ = 0;
+    std::deque<Work> backgroundQueue_;
+    int idleWorkers_ = 0;
+    bool stopping_ = false;
+    std::condition_variable backgroundChanged_;
     std::vector<std::thread> threads_;
     std::chrono::nanoseconds now_{0};
     // Keyed by (due time, id) so equal due times fire in posting order.

@@ -83,8 +83,10 @@ TEST(ManualMainLoopRuntime, CoroutinesResumeOnTheDrivingThreadWithResultsOrError
 }
 
 AsyncTask sleepUntilCancelled(MainLoopRuntime& runtime, Cancellation cancellation, std::vector<bool>& results) {
-    results.push_back(co_await sleepFor(runtime, 1s, cancellation));
-    results.push_back(co_await sleepFor(runtime, 1s, cancellation));
+    bool first = co_await sleepFor(runtime, 1s, cancellation);
+    results.push_back(first);
+    bool second = co_await sleepFor(runtime, 1s, cancellation);
+    results.push_back(second);
 }
 
 TEST(ManualMainLoopRuntime, CancellationEndsAPendingSleepAtOnceAndSkipsLaterOnes) {
