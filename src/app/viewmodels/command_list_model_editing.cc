@@ -4,6 +4,7 @@
 #include "app/utilities/path_normalizer.h"
 #include "app/viewmodels/command_list_model.h"
 #include "core/text.h"
+#include "core/typeable_command.h"
 
 namespace tavrin {
 
@@ -29,7 +30,11 @@ std::optional<CommandListModel::Definition> CommandListModel::validatedDefinitio
         setAlert(AppAlert("Command required", "Enter the shell command to run."));
         return std::nullopt;
     }
-    // Checks of the command text itself come here, after the blank test.
+    // A command is run by typing it into a shell, which some texts cannot be.
+    if (auto reason = untypeableCommandReason(definition.command)) {
+        setAlert(AppAlert("Command required", *reason));
+        return std::nullopt;
+    }
     if (definition.alias->empty()) definition.alias.reset();
     return definition;
 }
@@ -97,6 +102,9 @@ void CommandListModel::forgetCommandState(const Uuid& id) {
     stoppingAttemptIDsByCommandID_.erase(id);
     detectedEndpointsByCommandID_.modify([&](auto& map) { map.erase(id); });
     terminalConfigurationsByCommandID_.erase(id);
+    portDetectionWindowsByCommandID_.erase(id);
+    faviconImagesByCommandID_.modify([&](auto& map) { map.erase(id); });
+    faviconDataByCommandID_.erase(id);
     gitBranchesByCommandID_.modify([&](auto& map) { map.erase(id); });
 }
 
