@@ -118,11 +118,24 @@ public:
     bool failLoad = false;
     bool failSave = false;
     Gate saveGate;
+    // Holds a load after it has read the list, before it returns it.
+    Gate loadGate;
+    int loads = 0;
 
     std::vector<SavedCommand> load() override {
+        std::vector<SavedCommand> read;
+        {
+            std::lock_guard lock(mutex_);
+            ++loads;
+            if (failLoad) throw FileError(FileError::Code::readCorrupt, "commands.json", "The file is corrupt.");
+            read = disk;
+        }
+        loadGate.pass();
+        return read;
+    }
+    void setDisk(std::vector<SavedCommand> list) {
         std::lock_guard lock(mutex_);
-        if (failLoad) throw FileError(FileError::Code::readCorrupt, "commands.json", "The file is corrupt.");
-        return disk;
+        disk = std::move(list);
     }
     std::vector<SavedCommand> save(const std::vector<CommandEdit>& edits, std::int64_t revision) override {
         saveGate.pass();
@@ -382,6 +395,7 @@ protected:
     ~CommandListModelTest() override {
         // Held calls must end before the runtime joins their threads.
         storage->saveGate.release();
+        storage->loadGate.release();
         for (auto& [name, gate] : tmux->gates) gate.release();
         if (runtime) runtime->runUntilIdle();
     }
