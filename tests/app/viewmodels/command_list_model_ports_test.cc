@@ -180,7 +180,9 @@ TEST_F(CommandListModelPortsTest, AnUndecodableSnapshotIsDeletedAndReportedOnThe
 
 TEST_F(CommandListModelPortsTest, AnUnsavableSnapshotIsReportedOnEveryPassThatChangesEndpoints) {
     runFromHere();
-    ports->failures = {"save"};
+    // A "Ports" that is no folder: nothing can be written into it.
+    std::filesystem::remove_all(paths.detectedPortsDirectory());
+    writeTextFile(paths.detectedPortsDirectory(), "");
     ChangeCounter alerts(model->alert());
     append("http://localhost:3000/\n");
     passes(3);
