@@ -27,6 +27,7 @@ public:
 
     // Runs `work` on a background thread. Work items run concurrently, never
     // queued behind each other: a long wait in one does not hold up another.
+    // `work` must not throw (inBackground catches for it).
     virtual void runInBackground(Work work) = 0;
 
     // Runs `work` on the main loop once `delay` has passed on the runtime's
