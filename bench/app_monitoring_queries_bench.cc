@@ -4,6 +4,8 @@
 // whatever the number of sessions, and the time at 500 within 2x of that at 1.
 #include <benchmark/benchmark.h>
 
+#include "summary_reporter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "summary_reporter.h"
 #include "app/services/process_runner.h"
 #include "app/services/tmux_client.h"
 #include "support/bench_world.h"
@@ -92,11 +95,8 @@ public:
 int main(int argc, char** argv) {
     tavrin::World world;
     tavrin::world = &world;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     tavrin::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
 
     std::printf("\nmonitoring pass (runningCommandIDs + existingSessionCommandIDs):\n");
     for (const auto& [sessions, figure] : tavrin::figures) {

@@ -14,6 +14,7 @@
 #include "core/command_runtime.h"
 #include "core/command_runtime_process_runner.h"
 #include "core/terminal_session.h"
+#include "summary_reporter.h"
 #include "support/bench_world.h"
 
 namespace tavrin {
@@ -109,10 +110,7 @@ BENCHMARK(BM_Stop)->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char** argv) {
     tavrin::World world;
     tavrin::world = &world;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv)) return 1;
 
     std::printf("\nchildren per operation (1 session / 100 sessions):\n");
     for (const char* name : {"state", "run", "stop"}) {

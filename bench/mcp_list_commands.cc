@@ -86,11 +86,8 @@ BENCHMARK(BM_ListCommandsWithRuntime20Running)->Unit(benchmark::kMillisecond)->U
 int main(int argc, char** argv) {
     tavrin::World world;
     tavrin::world = &world;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
 
     double thousand = reporter.realTime("BM_ListCommands1000");
     double running = reporter.realTime("BM_ListCommandsWithRuntime20Running");

@@ -150,11 +150,8 @@ BENCHMARK(BM_Restart)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 int main(int argc, char** argv) {
     tavrin::World world;
     tavrin::world = &world;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
 
     double listPanes = reporter.realTime("BM_ListPanesOfEverySession");
     std::printf("\nlist_commands with runtime (one tmux list-panes -a: %.1f ms):\n", listPanes);

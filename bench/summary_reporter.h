@@ -39,4 +39,15 @@ private:
     std::map<std::string, double> realTimes_;
 };
 
+// Runs the registered benchmarks through `reporter` (the console's when null);
+// false on arguments the library does not know.
+inline bool runBenchmarks(int& argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    if (reporter) benchmark::RunSpecifiedBenchmarks(reporter);
+    else benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
+}
+
 }  // namespace tavrin::bench

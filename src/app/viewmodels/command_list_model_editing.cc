@@ -30,9 +30,10 @@ std::optional<CommandListModel::Definition> CommandListModel::validatedDefinitio
         setAlert(AppAlert("Command required", "Enter the shell command to run."));
         return std::nullopt;
     }
-    // A command is run by typing it into a shell, which some texts cannot be.
+    // Typed into a shell later: what the shell's line editor would not take
+    // literally is refused now, with the text a run would fail with.
     if (auto reason = untypeableCommandReason(definition.command)) {
-        setAlert(AppAlert("Command required", *reason));
+        setAlert(AppAlert("Invalid command", *reason));
         return std::nullopt;
     }
     if (definition.alias->empty()) definition.alias.reset();
@@ -102,9 +103,6 @@ void CommandListModel::forgetCommandState(const Uuid& id) {
     stoppingAttemptIDsByCommandID_.erase(id);
     detectedEndpointsByCommandID_.modify([&](auto& map) { map.erase(id); });
     terminalConfigurationsByCommandID_.erase(id);
-    portDetectionWindowsByCommandID_.erase(id);
-    faviconImagesByCommandID_.modify([&](auto& map) { map.erase(id); });
-    faviconDataByCommandID_.erase(id);
     gitBranchesByCommandID_.modify([&](auto& map) { map.erase(id); });
 }
 

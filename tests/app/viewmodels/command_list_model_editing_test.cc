@@ -33,7 +33,7 @@ TEST_F(CommandListEditingTest, AddStoresTheNormalizedFolderTrimmedTextsAndNoBlan
     EXPECT_FALSE(model->alert().get());
 }
 
-TEST_F(CommandListEditingTest, ValidationRefusesBadFoldersFirstThenBlankCommands) {
+TEST_F(CommandListEditingTest, ValidationRefusesBadFoldersFirstThenBlankAndUntypeableCommands) {
     writeTextFile(dir / "plain file", "x");
     start({"A"});
     auto before = readTextFile(paths.commandsFile());
@@ -48,6 +48,10 @@ TEST_F(CommandListEditingTest, ValidationRefusesBadFoldersFirstThenBlankCommands
              {(dir / "plain file").string(), "run", folderMissing},
              {(dir / "nowhere").string(), " ", folderMissing},
              {folder().string(), " \t\n", commandRequired},
+             {folder().string(), "echo a\x1b[2Jb",
+              {"Invalid command", "The command contains a control character (U+001B), which cannot be typed into a shell."}},
+             {folder().string(), std::string(16385, 'x'),
+              {"Invalid command", "The command is longer than 16384 bytes, the most that can be typed into a shell."}},
          }) {
         EXPECT_FALSE(model->add(folderText, commandText, "x"));
         EXPECT_EQ(alertTexts(), expected) << folderText;

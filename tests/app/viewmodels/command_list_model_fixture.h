@@ -22,7 +22,6 @@
 #include "app/viewmodels/command_list_model.h"
 #include "app/viewmodels/manual_main_loop_runtime.h"
 #include "core/file_error.h"
-#include "core/typeable_command.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {

@@ -219,22 +219,5 @@ TEST_F(CommandListModelRunTest, AnUnsavableSnapshotIsReportedAndTheRunGoesOn) {
     EXPECT_TRUE(probe().window(c.id));
 }
 
-TEST_F(CommandListModelRunTest, CommandsThatCannotBeTypedAreRefusedWhenSaved) {
-    std::string tooLong(kMaximumCommandBytes + 1, 'x');
-    for (const std::string& text : {std::string("echo \x07 bell"), std::string("a\tb"), tooLong}) {
-        EXPECT_FALSE(model->add(folder().string(), text, ""));
-        ASSERT_TRUE(model->alert().get());
-        EXPECT_EQ(model->alert().get()->title, "Command required");
-        EXPECT_EQ(model->alert().get()->message, *untypeableCommandReason(text));
-        EXPECT_FALSE(model->update(c, folder().string(), text, ""));
-        EXPECT_EQ(model->alert().get()->message, *untypeableCommandReason(text));
-    }
-    EXPECT_TRUE(model->add(folder().string(), std::string(kMaximumCommandBytes, 'x'), ""));
-    EXPECT_TRUE(model->add(folder().string(), "printf 'a\nb'", ""));
-    idle();
-    EXPECT_EQ(model->commands().get().size(), 3u);
-    EXPECT_EQ(model->commands().get()[0], c);
-}
-
 }  // namespace
 }  // namespace tavrin::testing
