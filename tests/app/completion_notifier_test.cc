@@ -14,6 +14,7 @@
 #include "app/services/completion_notifier.h"
 #include "core/file_system.h"
 #include "core/json_writer.h"
+#include "support/app/main_context.h"
 #include "support/app/notification_server.h"
 #include "support/app/session_bus_environment.h"
 #include "support/temp_dir.h"
@@ -61,16 +62,8 @@ std::vector<LogEntry> logEntries() {
     return gLogEntries;
 }
 
-// Runs the default main context until `condition` holds or `timeout` passes.
 bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
+    return testing::runDefaultContextUntil(condition, timeout);
 }
 
 [[maybe_unused]] ::testing::Environment* const kSessionBus =

@@ -17,6 +17,7 @@
 #include "core/command_store.h"
 #include "core/file_system.h"
 #include "mcp/mcp_process.h"
+#include "support/app/main_context.h"
 #include "support/app/notification_server.h"
 #include "support/app/session_bus_environment.h"
 #include "support/isolated_tmux.h"
@@ -30,17 +31,6 @@ using State = app::CommandRuntimeState;
 [[maybe_unused]] ::testing::Environment* const kSessionBus =
     ::testing::AddGlobalTestEnvironment(new SessionBusEnvironment);
 
-// Iterates the default main context until `condition` holds or `timeout` passes.
-bool runLoopUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-}
 
 Json toolCall(const std::string& tool, const Json& arguments, int id) {
     return Json{{"jsonrpc", "2.0"}, {"id", id}, {"method", "tools/call"},
@@ -59,7 +49,7 @@ protected:
     CommandListModelLiveTest() { std::filesystem::create_directories(world.workingDirectory()); }
     ~CommandListModelLiveTest() override {
         cancellation.cancel();
-        if (model) runLoopUntil([&] { return ended; }, 15s);
+        if (model) runDefaultContextUntil([&] { return ended; }, 15s);
     }
 
     SavedCommand save(const std::string& text) {
@@ -93,15 +83,15 @@ protected:
 TEST_F(CommandListModelLiveTest, ARunIsSeenWithItsPortThenStoppedAndAKilledSessionIsForgotten) {
     auto c = save("echo ready on http://localhost:4567/; sleep 60");
     startModel();
-    ASSERT_TRUE(runLoopUntil([&] { return CommandListModelProbe{*model}.knownSessions().has_value(); }));
+    ASSERT_TRUE(runDefaultContextUntil([&] { return CommandListModelProbe{*model}.knownSessions().has_value(); }));
     model->run(c);
     EXPECT_EQ(model->runtimeState(c), State::starting);
-    ASSERT_TRUE(runLoopUntil([&] {
+    ASSERT_TRUE(runDefaultContextUntil([&] {
         return model->runtimeState(c) == State::running && shownPorts(c) == std::vector{DetectedEndpoint::make("http", 4567)};
     })) << alertText();
     // Written right after the ports are shown.
     std::optional<DetectedPortsSnapshot> snapshot;
-    ASSERT_TRUE(runLoopUntil([&] {
+    ASSERT_TRUE(runDefaultContextUntil([&] {
         snapshot = DetectedPortsStore(paths).load(c);
         return snapshot && !snapshot->endpoints().empty();
     }));
@@ -110,14 +100,14 @@ TEST_F(CommandListModelLiveTest, ARunIsSeenWithItsPortThenStoppedAndAKilledSessi
     EXPECT_EQ(model->recentCommandIDs().get(), std::vector<Uuid>{c.id});
 
     model->stop(c);
-    ASSERT_TRUE(runLoopUntil([&] { return model->runtimeState(c) == State::idle; }, 5s));
+    ASSERT_TRUE(runDefaultContextUntil([&] { return model->runtimeState(c) == State::idle; }, 5s));
     EXPECT_TRUE(shownPorts(c).empty());
 
     // Run again, then kill the session from outside.
     model->run(c);
-    ASSERT_TRUE(runLoopUntil([&] { return !shownPorts(c).empty(); })) << alertText();
+    ASSERT_TRUE(runDefaultContextUntil([&] { return !shownPorts(c).empty(); })) << alertText();
     world.tmux({"kill-session", "-t", c.sessionName()});
-    ASSERT_TRUE(runLoopUntil([&] {
+    ASSERT_TRUE(runDefaultContextUntil([&] {
         return model->runtimeState(c) == State::idle && shownPorts(c).empty() &&
                !fileExists(paths.detectedPortsFile(c));
     }));
@@ -133,21 +123,21 @@ TEST_F(CommandListModelLiveTest, CommandsTheServerProgramCreatesAndDeletesAppear
                      .dump() +
                  "\n");
     ASSERT_TRUE(server.readLine());
-    ASSERT_TRUE(runLoopUntil([&] { return model->commands().get().size() == 1; }, 5s));
+    ASSERT_TRUE(runDefaultContextUntil([&] { return model->commands().get().size() == 1; }, 5s));
     SavedCommand created = model->commands().get()[0];
     EXPECT_EQ(created.command, "sleep 60");
 
     // Started by the server: running here, its attach line cached.
     server.write(toolCall("run_command", {{"id", created.id.string()}}, 2).dump() + "\n");
     ASSERT_TRUE(server.readLine());
-    ASSERT_TRUE(runLoopUntil([&] {
+    ASSERT_TRUE(runDefaultContextUntil([&] {
         return model->runtimeState(created) == State::running &&
                CommandListModelProbe{*model}.cachedConfigurations().contains(created.id);
     }));
 
     server.write(toolCall("delete_command", {{"id", created.id.string()}}, 3).dump() + "\n");
     ASSERT_TRUE(server.readLine());
-    ASSERT_TRUE(runLoopUntil([&] { return !listed(created.id); }, 5s));
+    ASSERT_TRUE(runDefaultContextUntil([&] { return !listed(created.id); }, 5s));
     EXPECT_FALSE(CommandListModelProbe{*model}.cachedConfigurations().contains(created.id));
     server.closeInput();
     EXPECT_TRUE(server.waitForExit());
@@ -161,9 +151,9 @@ TEST_F(CommandListModelLiveTest, AFolderDeletedBeforeARunIsReported) {
     CommandStore(paths).save({c}, 1);
     startModel();
     std::filesystem::remove(gone);
-    ASSERT_TRUE(runLoopUntil([&] { return CommandListModelProbe{*model}.knownSessions().has_value(); }));
+    ASSERT_TRUE(runDefaultContextUntil([&] { return CommandListModelProbe{*model}.knownSessions().has_value(); }));
     model->run(c);
-    ASSERT_TRUE(runLoopUntil([&] { return model->alert().get().has_value(); }));
+    ASSERT_TRUE(runDefaultContextUntil([&] { return model->alert().get().has_value(); }));
     EXPECT_EQ(model->alert().get()->title, "Couldn’t run command");
     EXPECT_EQ(model->alert().get()->message, "The working directory does not exist or is not a folder: " + gone.string());
     EXPECT_EQ(model->runtimeState(c), State::idle);
@@ -199,16 +189,16 @@ TEST_F(CommandListModelLiveTest, AnEndedRunIsNotifiedOnceAndNeverByTheFirstPass)
     ASSERT_TRUE(eventually(hasExitFile, 10s));
 
     startModel();
-    ASSERT_TRUE(runLoopUntil([&] { return !model->gitBranchesByCommandID().get().empty(); }));
+    ASSERT_TRUE(runDefaultContextUntil([&] { return !model->gitBranchesByCommandID().get().empty(); }));
     EXPECT_TRUE(notifications.calls().empty());
     EXPECT_TRUE(hasExitFile());
-    ASSERT_TRUE(runLoopUntil([&] { return notifications.calls().size() == 1; }));
+    ASSERT_TRUE(runDefaultContextUntil([&] { return notifications.calls().size() == 1; }));
     EXPECT_EQ(notifications.calls()[0].summary, c.displayTitle());
 
     // A second run from the model: one more notification, and no repeat.
     model->run(c);
-    ASSERT_TRUE(runLoopUntil([&] { return notifications.calls().size() == 2; }));
-    runLoopUntil([] { return false; }, 2500ms);
+    ASSERT_TRUE(runDefaultContextUntil([&] { return notifications.calls().size() == 2; }));
+    runDefaultContextUntil([] { return false; }, 2500ms);
     EXPECT_EQ(notifications.calls().size(), 2u);
 
     // GLib's notification backend keeps a pointer to the application: it stays

@@ -100,7 +100,7 @@ TEST_F(CommandListModelMonitoringTest, TheFirstSuccessfulPassDeletesTheSnapshots
     EXPECT_FALSE(model->alert().get());
 }
 
-TEST_F(CommandListModelMonitoringTest, ASessionKilledOutsideDropsEverythingOfTheCommandOnTheNextPass) {
+TEST_F(CommandListModelMonitoringTest, AStoppedCommandLosesItsPortsAndAKilledSessionEverythingElse) {
     auto c = command("web");
     storage->disk = {c};
     makeModel();
@@ -111,6 +111,19 @@ TEST_F(CommandListModelMonitoringTest, ASessionKilledOutsideDropsEverythingOfThe
     ASSERT_TRUE(probe().cachedConfigurations().contains(c.id));
     ASSERT_TRUE(fileExists(snapshotFile(c)));
 
+    // Stopped, its session still there: the snapshot stays for a later run.
+    tmux->setRunning({}, std::set<Uuid>{c.id});
+    nextPass();
+    EXPECT_EQ(model->runtimeState(c), State::idle);
+    EXPECT_TRUE(model->detectedEndpointsByCommandID().get().empty());
+    EXPECT_EQ(probe().windowCount(), 0u);
+    EXPECT_TRUE(fileExists(snapshotFile(c)));
+    EXPECT_TRUE(probe().cachedConfigurations().contains(c.id));
+
+    // Running again, then its session killed from outside.
+    tmux->setRunning({c.id});
+    nextPass();
+    ASSERT_TRUE(model->detectedEndpointsByCommandID().get().contains(c.id));
     tmux->setRunning({}, std::set<Uuid>{});
     nextPass();
     EXPECT_EQ(model->runtimeState(c), State::idle);
@@ -118,20 +131,6 @@ TEST_F(CommandListModelMonitoringTest, ASessionKilledOutsideDropsEverythingOfThe
     EXPECT_FALSE(probe().window(c.id));
     EXPECT_FALSE(probe().cachedConfigurations().contains(c.id));
     EXPECT_FALSE(fileExists(snapshotFile(c)));
-}
-
-TEST_F(CommandListModelMonitoringTest, AStoppedCommandLosesItsPortsButKeepsItsSnapshotWhileItsSessionLives) {
-    auto c = command("web");
-    storage->disk = {c};
-    makeModel();
-    tmux->setRunning({c.id});
-    tmux->capturedText = "ready on http://localhost:4000/\n";
-    startMonitoring();
-    tmux->setRunning({}, std::set<Uuid>{c.id});
-    nextPass();
-    EXPECT_TRUE(model->detectedEndpointsByCommandID().get().empty());
-    EXPECT_EQ(probe().windowCount(), 0u);
-    EXPECT_TRUE(fileExists(snapshotFile(c)));
 }
 
 TEST_F(CommandListModelMonitoringTest, CancelledMidPassThePassFinishesAndNoOtherStarts) {
