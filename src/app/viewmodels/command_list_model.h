@@ -67,7 +67,7 @@ public:
     static constexpr std::chrono::milliseconds kScrollTick{8};
     static constexpr std::chrono::seconds kMarkTimeout{5};
     static constexpr std::chrono::seconds kMonitoringInterval{1};
-    // The most of a run's log searched for announced ports, and of a pane.
+    // The most of a run's log searched for announced ports in one pass.
     static constexpr std::uint64_t kPortDetectionLogBytes = 98'304;
 
     // Reads the recent list and the saved commands (blocking, before any

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/viewmodels/command_list_model.h"
 
 namespace tavrin {
