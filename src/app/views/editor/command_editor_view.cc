@@ -10,8 +10,8 @@
 namespace tavrin {
 namespace {
 
-// The padded editor is 88 to 180 high; the frame's border and padding make
-// its 4 px inset, so the scrolled text gets 8 less.
+// The padded editor is 88 to 180 high; the scrolled text sits 4 px inside
+// its frame, so it gets 8 less.
 constexpr int kFieldInset = 4;
 constexpr int kMinimumFieldHeight = 88;
 constexpr int kMaximumFieldHeight = 180;
@@ -85,6 +85,7 @@ void CommandEditorView::buildLayout() {
     commandScroller_.set_min_content_height(kMinimumFieldHeight - 2 * kFieldInset);
     commandScroller_.set_max_content_height(kMaximumFieldHeight - 2 * kFieldInset);
     commandScroller_.set_hexpand(true);
+    commandScroller_.set_margin(kFieldInset);
     commandFrame_.add_css_class("command-editor-field");
     commandFrame_.append(commandScroller_);
     commandFrame_.set_overflow(Gtk::Overflow::HIDDEN);
