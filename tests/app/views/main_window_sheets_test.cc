@@ -5,19 +5,16 @@
 
 #include <gtkmm.h>
 
-#include "app/services/command_store_adapter.h"
 #include "app/services/process_runner.h"
-#include "app/services/tmux_client.h"
-#include "app/services/tmux_client_adapter.h"
 #include "app/viewmodels/glib_main_loop_runtime.h"
 #include "app/viewmodels/main_window_sheet_state.h"
 #include "app/views/common/app_alert_presenter.h"
 #include "app/views/common/application_style.h"
 #include "app/views/window/main_window_sheets.h"
 #include "core/command_store.h"
-#include "core/settings_store.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
+#include "support/app/real_command_list_model.h"
 #include "support/isolated_tmux.h"
 
 namespace tavrin {
@@ -73,18 +70,9 @@ protected:
         iterateFor(50ms);
     }
 
-    void start(std::vector<std::filesystem::path> tmuxSearch = tmuxCandidates()) {
+    void start() {
         CommandStore(paths).save({web, api}, 1);
-        CommandListModel::Services services;
-        services.runtime = runtime;
-        services.store = std::make_shared<CommandStoreAdapter>(paths);
-        services.tmuxClient = std::make_shared<TmuxClientAdapter>(std::make_shared<TmuxClient>(
-            std::nullopt, paths, std::filesystem::path("/bin/zsh"), CommandListModel::kOpenFileLimit, tmuxSearch));
-        services.recentCommandStore = std::make_shared<RecentCommandStore>(
-            std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, world.root() / "settings.json"));
-        services.completionNotifier = std::make_shared<CompletionNotifier>();
-        services.clipboard = std::make_shared<NoClipboard>();
-        model = CommandListModel::create(paths, services);
+        model = makeRealCommandListModel(paths, runtime, world.root() / "settings.json", std::make_shared<NoClipboard>());
         state = std::make_unique<MainWindowSheetState>(model, selected);
         window.set_title("Tavrin");
         window.set_default_size(900, 600);
