@@ -6,10 +6,11 @@
 namespace tavrin {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kSymbolIcons{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kSymbolIcons{{
     {"bolt.circle", "tavrin-bolt-circle-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
+    {"folder", "folder-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"network", "network-wired-symbolic"},
     {"xmark.circle", "tavrin-xmark-circle-symbolic"},
