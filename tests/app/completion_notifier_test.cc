@@ -14,6 +14,7 @@
 #include "app/services/completion_notifier.h"
 #include "core/file_system.h"
 #include "core/json_writer.h"
+#include "support/app/log_capture.h"
 #include "support/private_session_bus.h"
 #include "support/temp_dir.h"
 
@@ -22,43 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every structured log entry of the domain "Tavrin", as the journal would get it.
-struct LogEntry {
-    std::string category;
-    std::string priority;
-    std::string message;
-};
-
-std::mutex gLogMutex;
-std::vector<LogEntry> gLogEntries;
-
-GLogWriterOutput recordingWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
-    LogEntry entry;
-    bool ours = false;
-    for (gsize i = 0; i < count; ++i) {
-        std::string key = fields[i].key;
-        std::string value = fields[i].length < 0 ? static_cast<const char*>(fields[i].value)
-                                                 : std::string(static_cast<const char*>(fields[i].value),
-                                                               static_cast<std::size_t>(fields[i].length));
-        if (key == "GLIB_DOMAIN") ours = value == "Tavrin";
-        if (key == Logger::kCategoryField) entry.category = value;
-        if (key == "PRIORITY") entry.priority = value;
-        if (key == "MESSAGE") entry.message = value;
-    }
-    if (ours) {
-        std::lock_guard lock(gLogMutex);
-        gLogEntries.push_back(entry);
-    }
-    // The test's applications are registered but never run, which GLib remarks
-    // on when they go away.
-    if (entry.message.starts_with("Your application did not unregister from D-Bus")) return G_LOG_WRITER_HANDLED;
-    return g_log_writer_default(level, fields, count, data);
-}
-
-std::vector<LogEntry> logEntries() {
-    std::lock_guard lock(gLogMutex);
-    return gLogEntries;
-}
+using testing::capturedLogEntries;
 
 // The notification service of the test: org.freedesktop.Notifications on its
 // own connection to the private bus, recording every Notify call.
@@ -210,8 +175,7 @@ const Uuid kCommand = *Uuid::parse("0C0FFEE0-1111-4222-8333-444455556666");
 class CompletionNotifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::once_flag writerInstalled;
-        std::call_once(writerInstalled, [] { g_log_set_writer_func(recordingWriter, nullptr, nullptr); });
+        testing::captureLogEntries();
         Gio::init();
         for (const char* folder : {"home", "config", "share", "cache"}) std::filesystem::create_directories(dir / folder);
         environment.set("HOME", (dir / "home").string());
@@ -221,8 +185,7 @@ protected:
         environment.set("XDG_RUNTIME_DIR", std::nullopt);
         environment.set("TAVRIN_HOME", paths.rootDirectory().string());
         busAddress = SessionBusEnvironment::address();
-        std::lock_guard lock(gLogMutex);
-        gLogEntries.clear();
+        testing::clearCapturedLogEntries();
     }
 
     void TearDown() override {
@@ -344,7 +307,7 @@ TEST_F(CompletionNotifierTest, EndedRunsAreNotifiedOnceAndTheirFilesDeleted) {
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& call) { return call.summary == "pending"; }), 1);
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& call) { return call.summary == "web"; }), 1);
     EXPECT_TRUE(runFilesGone(pending));
-    EXPECT_TRUE(logEntries().empty());
+    EXPECT_TRUE(capturedLogEntries().empty());
 }
 
 TEST_F(CompletionNotifierTest, ClickingANotificationOpensItsCommand) {
@@ -378,7 +341,7 @@ TEST_F(CompletionNotifierTest, WithoutARegisteredApplicationRunsAreConsumedSilen
     EXPECT_TRUE(runFilesGone(ended));
     EXPECT_TRUE(fileExists(runFile(pending, "json")));
     EXPECT_TRUE(server->calls().empty());
-    EXPECT_TRUE(logEntries().empty());
+    EXPECT_TRUE(capturedLogEntries().empty());
 }
 
 TEST_F(CompletionNotifierTest, NoNotificationServiceIsLoggedAndTheRunStillConsumed) {
@@ -390,7 +353,7 @@ TEST_F(CompletionNotifierTest, NoNotificationServiceIsLoggedAndTheRunStillConsum
 
     EXPECT_TRUE(runFilesGone(ended));
     EXPECT_TRUE(runFilesGone(stopped));
-    auto entries = logEntries();
+    auto entries = capturedLogEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].category, "Notifications");
     EXPECT_EQ(entries[0].priority, "3");
@@ -403,7 +366,7 @@ TEST_F(CompletionNotifierTest, AMissingCompletionsFolderDoesNothing) {
     startApplication();
     notifier->refresh(paths);
     EXPECT_FALSE(std::filesystem::exists(completions()));
-    EXPECT_TRUE(logEntries().empty());
+    EXPECT_TRUE(capturedLogEntries().empty());
 }
 
 }  // namespace
