@@ -18,7 +18,7 @@
 #include "core/executable_file.h"
 #include "core/file_system.h"
 #include "support/app/log_capture.h"
-#include "support/child_process.h"
+#include "support/announcing_child.h"
 #include "support/loopback_sockets.h"
 #include "support/temp_dir.h"
 
@@ -84,9 +84,13 @@ public:
             for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
             return quoted + "'";
         };
-        pid_ = testing::startChild({"/bin/sh", "-c",
-                                    "cd " + quote(folder_) + " && exec /usr/bin/openssl s_server -quiet -HTTP -accept 127.0.0.1:" +
-                                        std::to_string(port_) + " -cert cert.pem -key key.pem >/dev/null 2>&1"});
+        // It prints a line once it has its certificate; it accepts soon after.
+        pid_ = testing::startAnnouncingChild(
+                   "/bin/sh",
+                   {"-c", "cd " + quote(folder_) + " && exec /usr/bin/openssl s_server -HTTP -accept 127.0.0.1:" +
+                              std::to_string(port_) + " -cert cert.pem -key key.pem 2>/dev/null"},
+                   STDOUT_FILENO)
+                   .pid;
         auto deadline = std::chrono::steady_clock::now() + 10s;
         while (!accepts(port_)) {
             if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("s_server did not start");
