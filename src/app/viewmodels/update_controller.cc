@@ -39,7 +39,7 @@ void UpdateController::installAndRelaunch() {
 }
 
 bool UpdateController::willInstallUpdateOnQuit(const UpdateItem& item, std::function<void()> installNow) {
-    readyVersion_.set(item.displayVersion);
+    readyVersion_.set(item.displayVersion.empty() ? std::nullopt : std::optional<std::string>(item.displayVersion));
     immediateInstallHandler_ = std::move(installNow);
     isReadyToInstall_.set(true);
     return true;
