@@ -17,6 +17,8 @@
 #include "support/app/main_context.h"
 #include "support/app/notification_server.h"
 #include "support/app/session_bus_environment.h"
+#include "support/app/log_capture.h"
+#include "support/private_session_bus.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {
@@ -24,43 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every structured log entry of the domain "Tavrin", as the journal would get it.
-struct LogEntry {
-    std::string category;
-    std::string priority;
-    std::string message;
-};
-
-std::mutex gLogMutex;
-std::vector<LogEntry> gLogEntries;
-
-GLogWriterOutput recordingWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
-    LogEntry entry;
-    bool ours = false;
-    for (gsize i = 0; i < count; ++i) {
-        std::string key = fields[i].key;
-        std::string value = fields[i].length < 0 ? static_cast<const char*>(fields[i].value)
-                                                 : std::string(static_cast<const char*>(fields[i].value),
-                                                               static_cast<std::size_t>(fields[i].length));
-        if (key == "GLIB_DOMAIN") ours = value == "Tavrin";
-        if (key == Logger::kCategoryField) entry.category = value;
-        if (key == "PRIORITY") entry.priority = value;
-        if (key == "MESSAGE") entry.message = value;
-    }
-    if (ours) {
-        std::lock_guard lock(gLogMutex);
-        gLogEntries.push_back(entry);
-    }
-    // The test's applications are registered but never run, which GLib remarks
-    // on when they go away.
-    if (entry.message.starts_with("Your application did not unregister from D-Bus")) return G_LOG_WRITER_HANDLED;
-    return g_log_writer_default(level, fields, count, data);
-}
-
-std::vector<LogEntry> logEntries() {
-    std::lock_guard lock(gLogMutex);
-    return gLogEntries;
-}
+using testing::capturedLogEntries;
 
 bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
     return testing::runDefaultContextUntil(condition, timeout);
@@ -74,8 +40,7 @@ const Uuid kCommand = *Uuid::parse("0C0FFEE0-1111-4222-8333-444455556666");
 class CompletionNotifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::once_flag writerInstalled;
-        std::call_once(writerInstalled, [] { g_log_set_writer_func(recordingWriter, nullptr, nullptr); });
+        testing::captureLogEntries();
         Gio::init();
         for (const char* folder : {"home", "config", "share", "cache"}) std::filesystem::create_directories(dir / folder);
         environment.set("HOME", (dir / "home").string());
@@ -87,6 +52,8 @@ protected:
         busAddress = testing::SessionBusEnvironment::address();
         std::lock_guard lock(gLogMutex);
         gLogEntries.clear();
+        busAddress = SessionBusEnvironment::address();
+        testing::clearCapturedLogEntries();
     }
 
     void TearDown() override {
@@ -208,7 +175,7 @@ TEST_F(CompletionNotifierTest, EndedRunsAreNotifiedOnceAndTheirFilesDeleted) {
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& call) { return call.summary == "pending"; }), 1);
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& call) { return call.summary == "web"; }), 1);
     EXPECT_TRUE(runFilesGone(pending));
-    EXPECT_TRUE(logEntries().empty());
+    EXPECT_TRUE(capturedLogEntries().empty());
 }
 
 TEST_F(CompletionNotifierTest, ClickingANotificationOpensItsCommand) {
@@ -242,7 +209,7 @@ TEST_F(CompletionNotifierTest, WithoutARegisteredApplicationRunsAreConsumedSilen
     EXPECT_TRUE(runFilesGone(ended));
     EXPECT_TRUE(fileExists(runFile(pending, "json")));
     EXPECT_TRUE(server->calls().empty());
-    EXPECT_TRUE(logEntries().empty());
+    EXPECT_TRUE(capturedLogEntries().empty());
 }
 
 TEST_F(CompletionNotifierTest, NoNotificationServiceIsLoggedAndTheRunStillConsumed) {
@@ -254,7 +221,7 @@ TEST_F(CompletionNotifierTest, NoNotificationServiceIsLoggedAndTheRunStillConsum
 
     EXPECT_TRUE(runFilesGone(ended));
     EXPECT_TRUE(runFilesGone(stopped));
-    auto entries = logEntries();
+    auto entries = capturedLogEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].category, "Notifications");
     EXPECT_EQ(entries[0].priority, "3");
@@ -267,7 +234,7 @@ TEST_F(CompletionNotifierTest, AMissingCompletionsFolderDoesNothing) {
     startApplication();
     notifier->refresh(paths);
     EXPECT_FALSE(std::filesystem::exists(completions()));
-    EXPECT_TRUE(logEntries().empty());
+    EXPECT_TRUE(capturedLogEntries().empty());
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 namespace tavrin {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kSymbolIcons{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kSymbolIcons{{
+    {"arrow.trianglehead.2.clockwise.rotate.90", "view-refresh-symbolic"},
     {"bolt.circle", "tavrin-bolt-circle-symbolic"},
+    {"checkmark.circle.fill", "emblem-ok-symbolic"},
+    {"circle.slash", "action-unavailable-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
     {"folder", "folder-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"network", "network-wired-symbolic"},
+    {"record.circle.fill", "media-record-symbolic"},
     {"xmark.circle", "tavrin-xmark-circle-symbolic"},
 }};
 
