@@ -308,6 +308,33 @@ TEST_F(TerminalOperationsTest, SwitchingMovesTheMostRecentlyActiveAttachedTermin
     EXPECT_EQ(sessionOfClients()[older.terminal()], source.sessionName());
 }
 
+TEST_F(TerminalOperationsTest, SwitchingANamedTerminalMovesOnlyThatOne) {
+    auto source = command("true");
+    auto target = command("true");
+    auto from = client.terminalConfiguration(source);
+    auto to = client.terminalConfiguration(target);
+
+    AttachedClient ours(source.sessionName());
+    ASSERT_TRUE(eventually([&] { return attached(ours); }));
+    std::time_t attachedAt = std::time(nullptr);
+    ASSERT_TRUE(eventually([&] { return std::time(nullptr) > attachedAt; }, std::chrono::seconds(3)));
+    AttachedClient users(source.sessionName());
+    ASSERT_TRUE(eventually([&] { return attached(users); }));
+    auto clients = clientsOf(source);
+    ASSERT_EQ(clients.size(), 2u);
+    ASSERT_LT(clients[0].activity, clients[1].activity) << "the user's terminal is the more active one";
+
+    client.switchTerminalClient(from, to, ours.terminal());
+    EXPECT_EQ(sessionOfClients()[ours.terminal()], target.sessionName());
+    EXPECT_EQ(sessionOfClients()[users.terminal()], source.sessionName());
+
+    // Ours is no longer on the source session: nothing moves, the caller rebuilds.
+    auto error = thrown<TmuxError>([&] { client.switchTerminalClient(from, to, ours.terminal()); });
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->what(), "tmux could not complete the request. The terminal client is no longer attached.");
+    EXPECT_EQ(sessionOfClients()[users.terminal()], source.sessionName());
+}
+
 TEST_F(TerminalOperationsTest, SwitchingPicksTheFirstListedAmongEquallyActiveTerminals) {
     auto source = command("true");
     auto target = command("true");

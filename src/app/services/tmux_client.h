@@ -75,9 +75,11 @@ public:
     // The attach command line; no tmux call.
     TmuxTerminalConfiguration attachConfiguration(const SavedCommand& command) const;
     std::map<Uuid, TmuxTerminalConfiguration> attachConfigurations(const std::vector<SavedCommand>& commands) const;
-    // Moves the most recently active terminal attached to `from`'s session over
-    // to `to`'s session.
-    void switchTerminalClient(const TmuxTerminalConfiguration& from, const TmuxTerminalConfiguration& to);
+    // Moves a terminal attached to `from`'s session over to `to`'s session: the
+    // one on `clientTerminal` when given (so a user's own terminal on the same
+    // session stays put), else the most recently active one.
+    void switchTerminalClient(const TmuxTerminalConfiguration& from, const TmuxTerminalConfiguration& to,
+                              const std::optional<std::string>& clientTerminal = std::nullopt);
 
     // Monitoring: one tmux listing and at most one ps run for all commands.
     std::set<Uuid> runningCommandIDs(const std::vector<SavedCommand>& commands);

@@ -35,8 +35,9 @@ public:
     std::map<Uuid, TmuxTerminalConfiguration> attachConfigurations(const std::vector<SavedCommand>& commands) override {
         return client_->attachConfigurations(commands);
     }
-    void switchTerminalClient(const TmuxTerminalConfiguration& from, const TmuxTerminalConfiguration& to) override {
-        client_->switchTerminalClient(from, to);
+    void switchTerminalClient(const TmuxTerminalConfiguration& from, const TmuxTerminalConfiguration& to,
+                              const std::optional<std::string>& clientTerminal = std::nullopt) override {
+        client_->switchTerminalClient(from, to, clientTerminal);
     }
 
     std::set<Uuid> runningCommandIDs(const std::vector<SavedCommand>& commands) override {

@@ -61,4 +61,11 @@ std::optional<TerminalClient> mostRecentlyActiveClient(const std::vector<Termina
     return chosen;
 }
 
+std::optional<TerminalClient> clientOnTerminal(const std::vector<TerminalClient>& clients, std::string_view terminal) {
+    for (const auto& client : clients) {
+        if (client.terminal == terminal) return client;
+    }
+    return std::nullopt;
+}
+
 }  // namespace tavrin

@@ -43,4 +43,7 @@ struct TerminalClient {
 // The most recently active client; the first listed among equals.
 std::optional<TerminalClient> mostRecentlyActiveClient(const std::vector<TerminalClient>& clients);
 
+// The client on exactly that terminal, if one is listed.
+std::optional<TerminalClient> clientOnTerminal(const std::vector<TerminalClient>& clients, std::string_view terminal);
+
 }  // namespace tavrin

@@ -75,7 +75,8 @@ std::map<Uuid, TmuxTerminalConfiguration> TmuxClient::attachConfigurations(const
     return configurations;
 }
 
-void TmuxClient::switchTerminalClient(const TmuxTerminalConfiguration& from, const TmuxTerminalConfiguration& to) {
+void TmuxClient::switchTerminalClient(const TmuxTerminalConfiguration& from, const TmuxTerminalConfiguration& to,
+                                      const std::optional<std::string>& clientTerminal) {
     translatingErrors([&] {
         Lock lock(mutex_);
         auto listing = server_.runChecked(TmuxClientCalls::listClients(from.sessionName));
@@ -83,7 +84,7 @@ void TmuxClient::switchTerminalClient(const TmuxTerminalConfiguration& from, con
         for (const auto& line : listingLines(listing.output)) {
             if (auto client = TerminalClient::parse(line)) clients.push_back(*client);
         }
-        auto chosen = mostRecentlyActiveClient(clients);
+        auto chosen = clientTerminal ? clientOnTerminal(clients, *clientTerminal) : mostRecentlyActiveClient(clients);
         if (!chosen) throw TmuxError::commandFailed("The terminal client is no longer attached.");
         server_.runChecked(TmuxClientCalls::switchClient(chosen->terminal, to.sessionName));
     });

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ public:
     virtual TmuxTerminalConfiguration terminalConfiguration(const SavedCommand& command) = 0;
     virtual TmuxTerminalConfiguration attachConfiguration(const SavedCommand& command) = 0;
     virtual std::map<Uuid, TmuxTerminalConfiguration> attachConfigurations(const std::vector<SavedCommand>& commands) = 0;
-    virtual void switchTerminalClient(const TmuxTerminalConfiguration& from, const TmuxTerminalConfiguration& to) = 0;
+    virtual void switchTerminalClient(const TmuxTerminalConfiguration& from, const TmuxTerminalConfiguration& to,
+                                      const std::optional<std::string>& clientTerminal = std::nullopt) = 0;
 
     virtual std::set<Uuid> runningCommandIDs(const std::vector<SavedCommand>& commands) = 0;
     virtual std::set<Uuid> existingSessionCommandIDs(const std::vector<SavedCommand>& commands) = 0;

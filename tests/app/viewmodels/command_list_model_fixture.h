@@ -215,7 +215,8 @@ public:
         for (const auto& command : commands) all[command.id] = configurationFor(command);
         return all;
     }
-    void switchTerminalClient(const TmuxTerminalConfiguration&, const TmuxTerminalConfiguration&) override {
+    void switchTerminalClient(const TmuxTerminalConfiguration&, const TmuxTerminalConfiguration&,
+                              const std::optional<std::string>& = std::nullopt) override {
         enter("switchTerminalClient");
     }
     std::set<Uuid> runningCommandIDs(const std::vector<SavedCommand>&) override {
