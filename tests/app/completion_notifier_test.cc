@@ -18,7 +18,6 @@
 #include "support/app/notification_server.h"
 #include "support/app/session_bus_environment.h"
 #include "support/app/log_capture.h"
-#include "support/private_session_bus.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {
@@ -50,9 +49,6 @@ protected:
         environment.set("XDG_RUNTIME_DIR", std::nullopt);
         environment.set("TAVRIN_HOME", paths.rootDirectory().string());
         busAddress = testing::SessionBusEnvironment::address();
-        std::lock_guard lock(gLogMutex);
-        gLogEntries.clear();
-        busAddress = SessionBusEnvironment::address();
         testing::clearCapturedLogEntries();
     }
 
