@@ -6,12 +6,15 @@
 namespace tavrin {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kSymbolIcons{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kSymbolIcons{{
     {"bolt.circle", "tavrin-bolt-circle-symbolic"},
+    {"checkmark", "object-select-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"network", "network-wired-symbolic"},
+    {"point.3.connected.trianglepath.dotted", "tavrin-point-3-connected-symbolic"},
+    {"sparkles", "tavrin-sparkles-symbolic"},
     {"xmark.circle", "tavrin-xmark-circle-symbolic"},
 }};
 
