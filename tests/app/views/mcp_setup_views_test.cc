@@ -19,20 +19,6 @@ namespace {
 
 using namespace testing;
 
-std::string clipboardText(Gtk::Widget& widget) {
-    std::optional<std::string> text;
-    auto clipboard = widget.get_clipboard();
-    clipboard->read_text_async([&](const Glib::RefPtr<Gio::AsyncResult>& result) {
-        try {
-            text = clipboard->read_text_finish(result);
-        } catch (const Glib::Error&) {
-            text = "<unreadable>";
-        }
-    });
-    EXPECT_TRUE(iterateUntil([&] { return text.has_value(); }));
-    return text.value_or("");
-}
-
 void putOnClipboard(Gtk::Widget& widget, const std::string& text) {
     widget.get_clipboard()->set_text(text);
     ASSERT_TRUE(iterateUntil([&] { return clipboardText(widget) == text; }));
