@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "app/services/process_runner.h"
@@ -80,6 +81,20 @@ std::filesystem::path screenshot(const std::string& label) {
     const auto file = folder / name;
     run("/usr/bin/import", {"-display", TestDisplay::current().name(), "-window", "root", file.string()});
     return file;
+}
+
+std::string clipboardText(Gtk::Widget& widget) {
+    std::optional<std::string> text;
+    auto clipboard = widget.get_clipboard();
+    clipboard->read_text_async([&](const Glib::RefPtr<Gio::AsyncResult>& result) {
+        try {
+            text = clipboard->read_text_finish(result);
+        } catch (const Glib::Error&) {
+            text = "";
+        }
+    });
+    EXPECT_TRUE(iterateUntil([&] { return text.has_value(); }));
+    return text.value_or("");
 }
 
 }  // namespace tavrin::testing

@@ -30,6 +30,10 @@ void movePointer(ScreenPoint point);
 void click(ScreenPoint point, int button = 1);
 void pressKey(const std::string& keys);  // xdotool key names, e.g. "Escape"
 
+// The text on the widget's clipboard, read back through GDK ("" when none can
+// be read).
+std::string clipboardText(Gtk::Widget& widget);
+
 // The whole screen as a PNG under the artifacts folder, named after the
 // running test and `label`; returns its path.
 std::filesystem::path screenshot(const std::string& label);

@@ -1,14 +1,15 @@
 #include "app/views/common/symbol_icons.h"
 
-#include <array>
 #include <utility>
 
 namespace tavrin {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kSymbolIcons{{
+// Sorted by symbol name; one row per symbol.
+constexpr std::pair<std::string_view, std::string_view> kSymbolIcons[] = {
     {"arrow.trianglehead.2.clockwise.rotate.90", "view-refresh-symbolic"},
     {"bolt.circle", "tavrin-bolt-circle-symbolic"},
+    {"checkmark", "object-select-symbolic"},
     {"checkmark.circle.fill", "emblem-ok-symbolic"},
     {"circle.slash", "action-unavailable-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
@@ -16,9 +17,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> kSymbolI
     {"folder", "folder-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"network", "network-wired-symbolic"},
+    {"point.3.connected.trianglepath.dotted", "tavrin-point-3-connected-symbolic"},
     {"record.circle.fill", "media-record-symbolic"},
+    {"sparkles", "tavrin-sparkles-symbolic"},
     {"xmark.circle", "tavrin-xmark-circle-symbolic"},
-}};
+};
 
 }  // namespace
 
