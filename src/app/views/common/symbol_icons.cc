@@ -6,12 +6,23 @@
 namespace tavrin {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kSymbolIcons{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kSymbolIcons{{
+    {"arrow.clockwise", "view-refresh-symbolic"},
+    {"arrow.triangle.branch", "tavrin-branch-symbolic"},
     {"bolt.circle", "tavrin-bolt-circle-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
+    {"ellipsis", "view-more-horizontal-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"network", "network-wired-symbolic"},
+    {"pencil", "document-edit-symbolic"},
+    {"play.fill", "media-playback-start-symbolic"},
+    {"plus.square.on.square", "tab-new-symbolic"},
+    {"rectangle.split.2x1", "view-dual-symbolic"},
+    {"rectangle.stack.badge.minus", "list-remove-symbolic"},
+    {"stop.fill", "media-playback-stop-symbolic"},
+    {"terminal", "utilities-terminal-symbolic"},
+    {"trash", "user-trash-symbolic"},
     {"xmark.circle", "tavrin-xmark-circle-symbolic"},
 }};
 
