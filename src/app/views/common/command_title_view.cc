@@ -14,7 +14,7 @@ CommandTitleView::CommandTitleView(const SavedCommand& command, Glib::RefPtr<Gdk
     // Cover fit: the picture's own size asks nothing, the box gives it 16 x 16
     // and the overflow clips what the fill leaves outside.
     picture_.set_can_shrink(true);
-    picture_.set_keep_aspect_ratio(false);
+    picture_.set_content_fit(Gtk::ContentFit::COVER);
     picture_.set_size_request(16, 16);
     picture_.set_hexpand(true);
     icon_.append(picture_);

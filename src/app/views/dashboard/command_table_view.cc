@@ -1,6 +1,7 @@
 #include "app/views/dashboard/command_table_view.h"
 
 #include <array>
+#include <map>
 
 #include <gdkmm/clipboard.h>
 #include <gdkmm/contentprovider.h>
@@ -74,12 +75,12 @@ CommandTableView::CommandTableView(std::shared_ptr<CommandListModel> model, Comm
             if (actions_.open) actions_.open(*command);
         }
     });
-    connections_.emplace_back(selection_->signal_selection_changed().connect([this](guint, guint) { selectionChanged(); }));
+    connections_.push_back(selection_->signal_selection_changed().connect([this](guint, guint) { selectionChanged(); }));
     for (auto* property : {&model_->runningCommandIDs(), &model_->startingCommandIDs(), &model_->stoppingCommandIDs()}) {
-        connections_.emplace_back(property->signalChanged().connect([this] { runStateChanged(); }));
+        connections_.push_back(property->signalChanged().connect([this] { runStateChanged(); }));
     }
-    connections_.emplace_back(model_->detectedEndpointsByCommandID().signalChanged().connect([this] { refreshAll(); }));
-    connections_.emplace_back(model_->gitBranchesByCommandID().signalChanged().connect([this] { refreshAll(); }));
+    connections_.push_back(model_->detectedEndpointsByCommandID().signalChanged().connect([this] { refreshAll(); }));
+    connections_.push_back(model_->gitBranchesByCommandID().signalChanged().connect([this] { refreshAll(); }));
     destroyed_ = signal_destroy().connect([this] {
         if (menu_.get_parent()) menu_.unparent();
     });
@@ -87,7 +88,7 @@ CommandTableView::CommandTableView(std::shared_ptr<CommandListModel> model, Comm
 
 CommandTableView::~CommandTableView() {
     destroyed_.disconnect();
-    connections_.clear();
+    for (auto& connection : connections_) connection.disconnect();
     if (menu_.get_parent()) menu_.unparent();
 }
 

@@ -86,7 +86,7 @@ private:
     std::set<CommandTableCell*> cells_;
     bool updating_ = false;
     std::size_t spliceCount_ = 0;
-    std::vector<sigc::scoped_connection> connections_;
+    std::vector<sigc::connection> connections_;
     sigc::connection destroyed_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
