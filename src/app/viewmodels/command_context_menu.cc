@@ -12,7 +12,7 @@ std::vector<MenuItemDescriptor> commandContextMenuItems(const SavedCommand& comm
     };
 
     const bool running = state == CommandRuntimeState::running;
-    MenuItemDescriptor toggle{running ? "Stop" : "Start", running ? "stop.fill" : "play.fill"};
+    MenuItemDescriptor toggle{running ? "Stop" : "Start", running ? "stop.fill" : "play.fill", false, {}};
     toggle.enabled = state != CommandRuntimeState::starting && state != CommandRuntimeState::stopping;
     if (auto* control = actions.runControl) {
         toggle.action = [control, command] {

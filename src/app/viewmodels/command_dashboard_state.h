@@ -22,9 +22,6 @@ DashboardPresentation dashboardPresentation(const std::vector<SavedCommand>& com
 // command, and the command a delete confirmation is about.
 class CommandDashboardState {
 public:
-    static constexpr const char* kDeletionMessage = "Its saved definition, tmux session, runner, and log will be deleted.";
-    static constexpr const char* kDeletionButton = "Delete Command";
-
     // The first of `commands`, in their order, whose id is in `ids`.
     static std::optional<SavedCommand> command(const std::set<Uuid>& ids, const std::vector<SavedCommand>& commands);
 

@@ -145,9 +145,9 @@ TEST_F(CommandTableViewTest, ColumnsRowsAndTextsAsPlainText) {
     EXPECT_EQ(cell(0, CommandTableColumn::command).folderLabel()->get_text(), "~/api");
     EXPECT_EQ(cell(0, CommandTableColumn::command).commandLabel()->get_tooltip_text(), "npm run dev");
     EXPECT_EQ(cell(0, CommandTableColumn::name).titleView()->title().get_text(), "api");
-    EXPECT_EQ(cell(0, CommandTableColumn::name).titleView()->get_tooltip_text(), home + "/api");
+    EXPECT_EQ(std::string(cell(0, CommandTableColumn::name).titleView()->get_tooltip_text()), home + "/api");
     auto& line = *cell(1, CommandTableColumn::command).commandLabel();
-    EXPECT_EQ(line.get_text(), longLine);
+    EXPECT_EQ(std::string(line.get_text()), longLine);
     EXPECT_FALSE(line.get_use_markup());
     EXPECT_EQ(cell(1, CommandTableColumn::name).titleView()->title().get_text(), "/srv/web");
     EXPECT_FALSE(cell(1, CommandTableColumn::name).branchView()->get_visible());

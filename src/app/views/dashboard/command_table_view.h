@@ -8,6 +8,7 @@
 #include <giomm/liststore.h>
 #include <gtkmm/box.h>
 #include <gtkmm/columnview.h>
+#include <gtkmm/listitem.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/singleselection.h>
 
