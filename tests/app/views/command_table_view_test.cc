@@ -292,7 +292,7 @@ TEST_F(CommandTableViewTest, DeleteAfterConfirmationAndCancelDoesNothing) {
     EXPECT_EQ(deletionTitle, "Delete api?");
     // Cancelled: the confirmation never calls back.
     idle();
-    EXPECT_EQ(aliases(realDisk()), "ab");
+    EXPECT_EQ(aliases(realDisk()), "apib");
 
     confirmDeletion();
     ASSERT_TRUE(iterateUntil([&] {
