@@ -10,19 +10,17 @@ CommandTitleView::CommandTitleView(const SavedCommand& command, Glib::RefPtr<Gdk
     icon_.add_css_class("icon");
     icon_.set_size_request(16, 16);
     icon_.set_valign(Gtk::Align::CENTER);
+    icon_.set_halign(Gtk::Align::START);
     icon_.set_overflow(Gtk::Overflow::HIDDEN);
     // Cover fit: the picture's own size asks nothing, the box gives it 16 x 16
     // and the overflow clips what the fill leaves outside.
     picture_.set_can_shrink(true);
     picture_.set_content_fit(Gtk::ContentFit::COVER);
     picture_.set_size_request(16, 16);
-    picture_.set_hexpand(true);
     icon_.append(picture_);
     symbol_.set_size_request(16, 16);
-    symbol_.set_hexpand(true);
     auto* image = makeSymbolImage("terminal");
-    image->set_hexpand(true);
-    image->set_halign(Gtk::Align::CENTER);
+    image->set_size_request(16, 16);
     symbol_.append(*image);
     icon_.append(symbol_);
     append(icon_);
