@@ -12,8 +12,8 @@ namespace tavrin {
 
 // A popover menu built from item descriptors: one flat button per item, its
 // icon and its title as plain text (an "_" is shown, never a mnemonic);
-// destructive items in the theme's error colour; separators as lines. Choosing an item closes the
-// menu, then runs the item's action.
+// destructive items in the theme's error colour, disabled ones insensitive,
+// separators as lines. Choosing an item closes the menu, then runs its action.
 class ItemMenu : public Gtk::Popover {
 public:
     ItemMenu();

@@ -55,7 +55,7 @@ public:
     ItemMenu& menu() { return menu_; }
     // The cells currently bound to `id`'s row.
     std::vector<CommandTableCell*> cellsOf(const Uuid& id) const;
-    // Rows spliced in or out since creation, and cell redraws by monitoring.
+    // How many splices changed the rows since creation.
     std::size_t spliceCount() const { return spliceCount_; }
 
     // The drop between rows: `offset` counts the rows as shown.
