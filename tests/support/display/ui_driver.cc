@@ -68,6 +68,13 @@ void click(ScreenPoint point, int button) {
     xdotool({"click", std::to_string(button)});
 }
 
+void pressButton(ScreenPoint point, int button) {
+    movePointer(point);
+    xdotool({"mousedown", std::to_string(button)});
+}
+
+void releaseButton(int button) { xdotool({"mouseup", std::to_string(button)}); }
+
 void pressKey(const std::string& keys) { xdotool({"key", keys}); }
 
 std::filesystem::path screenshot(const std::string& label) {
