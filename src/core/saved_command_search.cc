@@ -3,47 +3,16 @@
 #include <string>
 #include <vector>
 
-#include <unicode/uchar.h>
-
 #include "core/saved_command.h"
 #include "core/search_engines.h"
 #include "core/search_text_matcher.h"
+#include "core/standardized_path.h"
 #include "core/text.h"
 
 namespace tavrin {
-namespace {
-
-// Terms at every White_Space character, empty pieces dropped.
-std::vector<std::string_view> searchTerms(std::string_view query) {
-    std::vector<std::string_view> terms;
-    std::size_t begin = 0;
-    std::size_t offset = 0;
-    while (offset < query.size()) {
-        std::size_t start = offset;
-        char32_t c = nextCodePoint(query, offset);
-        if (!u_isUWhiteSpace(static_cast<UChar32>(c))) continue;
-        if (start > begin) terms.push_back(query.substr(begin, start - begin));
-        begin = offset;
-    }
-    if (query.size() > begin) terms.push_back(query.substr(begin));
-    return terms;
-}
-
-// The last component of a file path, trailing slashes ignored ("/a/web/" gives
-// "web"; the root stays "/").
-std::string_view lastPathComponent(std::string_view path) {
-    std::size_t end = path.size();
-    while (end > 0 && path[end - 1] == '/') --end;
-    if (end == 0) return path.empty() ? path : path.substr(0, 1);
-    std::size_t slash = path.rfind('/', end - 1);
-    std::size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
-    return path.substr(begin, end - begin);
-}
-
-}  // namespace
 
 bool SavedCommand::matchesSearch(const std::string& query, const std::vector<std::string>& additionalValues) const {
-    const std::vector<std::string_view> pieces = searchTerms(query);
+    const std::vector<std::string_view> pieces = SearchTextMatcher::searchTerms(query);
     if (pieces.empty()) return true;
 
     std::vector<std::string_view> values{alias ? std::string_view(*alias) : std::string_view(), displayTitle(),

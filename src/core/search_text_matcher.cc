@@ -164,6 +164,10 @@ int SearchTextMatcher::matchScore(std::string_view text, std::string_view term) 
 
 bool SearchTextMatcher::matches(std::string_view text, std::string_view term) { return SearchTerm(term).matches(text); }
 
+std::vector<std::string_view> SearchTextMatcher::searchTerms(std::string_view query) {
+    return whitespaceSeparated(query);
+}
+
 SearchTerm::SearchTerm(std::string_view term) : SearchTerm(term, collationLocaleSetting()) {}
 
 SearchTerm::SearchTerm(std::string_view term, std::string localeSetting)

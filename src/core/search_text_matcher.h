@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrin {
 
@@ -25,6 +26,10 @@ public:
 
     // A blank term matches everything.
     static bool matches(std::string_view text, std::string_view term);
+
+    // The terms of a search query: cut at every White_Space character, empty
+    // pieces dropped.
+    static std::vector<std::string_view> searchTerms(std::string_view query);
 };
 
 // A term trimmed and normalized once, with the locale read once, to be

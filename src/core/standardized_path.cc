@@ -65,4 +65,13 @@ std::string standardizedAbsolutePath(std::string_view path) {
     return result;
 }
 
+std::string_view lastPathComponent(std::string_view path) {
+    std::size_t end = path.size();
+    while (end > 0 && path[end - 1] == '/') --end;
+    if (end == 0) return path.empty() ? path : path.substr(0, 1);
+    std::size_t slash = path.rfind('/', end - 1);
+    std::size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
+    return path.substr(begin, end - begin);
+}
+
 }  // namespace tavrin

@@ -15,4 +15,8 @@ std::string expandingTilde(std::string_view path);
 // disk is not read). "/" stays "/".
 std::string standardizedAbsolutePath(std::string_view path);
 
+// The last component of a file path, trailing slashes ignored ("/a/web/" gives
+// "web"; the root stays "/", the empty path stays empty).
+std::string_view lastPathComponent(std::string_view path);
+
 }  // namespace tavrin

@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <unicode/uchar.h>
+
 namespace tavrin {
 
 bool isTrimmedCharacter(char32_t c) {
@@ -120,6 +122,19 @@ std::string trimmed(std::string_view text) {
         end = start;
     }
     return std::string(text.substr(begin, end - begin));
+}
+
+std::vector<std::string_view> whitespaceSeparated(std::string_view text, std::size_t maximumSplits) {
+    std::vector<std::string_view> pieces;
+    std::size_t begin = 0, offset = 0;
+    while (offset < text.size() && pieces.size() < maximumSplits) {
+        const std::size_t at = offset;
+        if (!u_isUWhiteSpace(static_cast<UChar32>(nextCodePoint(text, offset)))) continue;
+        if (at > begin) pieces.push_back(text.substr(begin, at - begin));
+        begin = offset;
+    }
+    if (text.size() > begin) pieces.push_back(text.substr(begin));
+    return pieces;
 }
 
 }  // namespace tavrin

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavrin {
 
@@ -36,5 +37,12 @@ std::string decodeUtf8Lenient(std::string_view bytes);
 char32_t nextCodePoint(std::string_view bytes, std::size_t& offset);
 
 void appendUtf8(std::string& out, char32_t c);
+
+// The pieces between White_Space characters, empty ones dropped. After
+// `maximumSplits` pieces, the rest of the text (from right after the one
+// character that ended the last piece, further white space included) is one
+// final piece, dropped when empty.
+std::vector<std::string_view> whitespaceSeparated(std::string_view text,
+                                                  std::size_t maximumSplits = std::string_view::npos);
 
 }  // namespace tavrin

@@ -6,9 +6,14 @@ namespace tavrin {
 
 std::vector<std::string> listingLines(std::string_view text) {
     std::vector<std::string> lines;
+    forEachListingLine(text, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+void forEachListingLine(std::string_view text, const std::function<void(std::string_view)>& visit) {
     std::size_t start = 0, offset = 0;
     auto finish = [&](std::size_t end) {
-        if (end > start) lines.emplace_back(text.substr(start, end - start));
+        if (end > start) visit(text.substr(start, end - start));
     };
     while (offset < text.size()) {
         std::size_t here = offset;
@@ -20,7 +25,6 @@ std::vector<std::string> listingLines(std::string_view text) {
         start = offset;
     }
     finish(text.size());
-    return lines;
 }
 
 std::vector<std::string_view> tabFields(std::string_view line, std::size_t maximumFields) {

@@ -8,44 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/loopback_sockets.h"
+
 namespace tavrin::testing {
 namespace {
-
-int listenOn(const std::string& address, int port) {
-    bool v6 = address.find(':') != std::string::npos;
-    int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    int result;
-    if (v6) {
-        ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
-        sockaddr_in6 socketAddress{};
-        socketAddress.sin6_family = AF_INET6;
-        socketAddress.sin6_port = htons(static_cast<uint16_t>(port));
-        ::inet_pton(AF_INET6, address.c_str(), &socketAddress.sin6_addr);
-        result = ::bind(fd, reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress);
-    } else {
-        sockaddr_in socketAddress{};
-        socketAddress.sin_family = AF_INET;
-        socketAddress.sin_port = htons(static_cast<uint16_t>(port));
-        ::inet_pton(AF_INET, address.c_str(), &socketAddress.sin_addr);
-        result = ::bind(fd, reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress);
-    }
-    if (result != 0 || ::listen(fd, 64) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-int boundPort(int fd) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
-    return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-}
 
 const char* reason(int status) {
     switch (status) {
@@ -77,19 +43,11 @@ std::string headerValue(const std::string& head, const std::string& name) {
 }  // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(std::vector<std::string> addresses, int port) {
-    for (int attempt = 0; attempt < 50 && listeners_.size() < addresses.size(); ++attempt) {
-        for (int fd : listeners_) ::close(fd);
-        listeners_.clear();
-        port_ = port;
-        for (const auto& address : addresses) {
-            int fd = listenOn(address, port_);
-            if (fd < 0) break;
-            if (port_ == 0) port_ = boundPort(fd);
-            listeners_.push_back(fd);
-        }
-        if (port != 0) break;
+    listeners_ = listenOnEvery(addresses, port);
+    if (listeners_.empty() || listeners_.size() < addresses.size()) {
+        throw std::runtime_error("the test HTTP server cannot listen");
     }
-    if (listeners_.size() < addresses.size()) throw std::runtime_error("the test HTTP server cannot listen");
+    port_ = boundPort(listeners_.front());
     if (::pipe2(wakeUp_, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     for (std::size_t i = 0; i < listeners_.size(); ++i) {
         threads_.emplace_back([this, fd = listeners_[i], address = addresses[i]] { acceptLoop(fd, address); });

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tavrin {
+
+// One item of a menu, described without widgets so that which items a menu
+// offers can be tested headless. The title is plain text (no mnemonics).
+struct MenuItemDescriptor {
+    std::string title;
+    std::string symbol;  // a symbol name of the icon table; empty for none
+    bool destructive = false;
+    std::function<void()> action;
+};
+
+}  // namespace tavrin
