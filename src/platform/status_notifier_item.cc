@@ -190,7 +190,7 @@ StatusNotifierItem::~StatusNotifierItem() {
 
 void StatusNotifierItem::exportObjects() {
     auto node = Gio::DBus::NodeInfo::create_for_xml(kIntrospection);
-    Gio::DBus::InterfaceVTable itemTable(
+    itemTable_ = std::make_unique<Gio::DBus::InterfaceVTable>(
         [this](const Glib::RefPtr<Gio::DBus::Connection>&, const Glib::ustring&, const Glib::ustring&,
                const Glib::ustring&, const Glib::ustring& method, const Glib::VariantContainerBase& parameters,
                const Glib::RefPtr<Gio::DBus::MethodInvocation>& invocation) {
@@ -198,7 +198,7 @@ void StatusNotifierItem::exportObjects() {
         },
         [this](Glib::VariantBase& value, const Glib::RefPtr<Gio::DBus::Connection>&, const Glib::ustring&,
                const Glib::ustring&, const Glib::ustring&, const Glib::ustring& name) { itemProperty(value, name); });
-    Gio::DBus::InterfaceVTable menuTable(
+    menuTable_ = std::make_unique<Gio::DBus::InterfaceVTable>(
         [this](const Glib::RefPtr<Gio::DBus::Connection>&, const Glib::ustring&, const Glib::ustring&,
                const Glib::ustring&, const Glib::ustring& method, const Glib::VariantContainerBase& parameters,
                const Glib::RefPtr<Gio::DBus::MethodInvocation>& invocation) {
@@ -207,9 +207,9 @@ void StatusNotifierItem::exportObjects() {
         [this](Glib::VariantBase& value, const Glib::RefPtr<Gio::DBus::Connection>&, const Glib::ustring&,
                const Glib::ustring&, const Glib::ustring&, const Glib::ustring& name) { menuProperty(value, name); });
     registrations_.push_back(
-        connection_->register_object(kItemPath, node->lookup_interface(kItemInterface), itemTable));
+        connection_->register_object(kItemPath, node->lookup_interface(kItemInterface), *itemTable_));
     registrations_.push_back(
-        connection_->register_object(kMenuPath, node->lookup_interface(kMenuInterface), menuTable));
+        connection_->register_object(kMenuPath, node->lookup_interface(kMenuInterface), *menuTable_));
 }
 
 void StatusNotifierItem::registerWithWatcher() {

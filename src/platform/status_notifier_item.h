@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include <giomm/dbusconnection.h>
 #include <giomm/dbusownname.h>
 #include <giomm/dbuswatchname.h>
@@ -66,6 +68,9 @@ private:
     Callbacks callbacks_;
     std::vector<Pixmap> pixmaps_;
     Glib::RefPtr<Gio::DBus::Connection> connection_;
+    // giomm keeps pointers to the tables while the objects are registered.
+    std::unique_ptr<Gio::DBus::InterfaceVTable> itemTable_;
+    std::unique_ptr<Gio::DBus::InterfaceVTable> menuTable_;
     std::vector<guint> registrations_;
     guint watch_ = 0;
     bool registered_ = false;

@@ -26,7 +26,7 @@ StatusItemController::StatusItemController(MenuBarPopoverHeightStore& heightStor
     layout_.append(resizeHandle_);
     popover_.set_child(layout_);
     popover_.property_is_active().signal_changed().connect([this] {
-        if (popover_.get_visible() && !popover_.is_active()) closePopover();
+        if (popover_.get_visible() && !popover_.is_active()) closePopover(true);
     });
     popover_.signal_map().connect([this] {
         // Window managers reset placement and state on every map.
@@ -81,10 +81,10 @@ void StatusItemController::togglePopover(int x, int y) {
     place();
 }
 
-void StatusItemController::closePopover() {
+void StatusItemController::closePopover(bool byFocusLoss) {
     if (!popover_.get_visible()) return;
     popover_.set_visible(false);
-    closedAt_ = std::chrono::steady_clock::now();
+    if (byFocusLoss) closedAt_ = std::chrono::steady_clock::now();
 }
 
 void StatusItemController::applyHeight() {

@@ -43,7 +43,8 @@ public:
 
     // What the icon's activation does, at screen coordinates.
     void togglePopover(int x, int y);
-    void closePopover();
+    // `byFocusLoss`: the click that took the focus may be the icon's own.
+    void closePopover(bool byFocusLoss = false);
     bool isPopoverShown() const { return popover_.get_visible(); }
     const StatusNotifierItem* statusItem() const { return statusItem_.get(); }
     Gtk::Window& popover() { return popover_; }
