@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "core/command_runtime_process_runner.h"
+#include "core/command_runtime_process_time_limit_error.h"
 #include "core/command_runtime_shell_escaping.h"
 #include "core/process_launch_error.h"
 #include "support/temp_dir.h"
@@ -76,6 +77,24 @@ TEST(CommandRuntimeProcessRunner, CountsTheChildrenItStarts) {
     sh("true");
     sh("exit 1");
     EXPECT_EQ(Runner::launchedChildCount(), before + 2);
+}
+
+TEST(CommandRuntimeProcessRunner, ATimeLimitEndsTheChildAndKeepsWhatItWrote) {
+    using namespace std::chrono_literals;
+    Runner::Options options;
+    options.timeLimit = 300ms;
+    auto before = Runner::launchedChildCount();
+    try {
+        Runner::runWithOptions("/bin/sh", {"-c", "printf partial; printf warning >&2; exec sleep 30"}, options);
+        ADD_FAILURE() << "the run should have hit its limit";
+    } catch (const CommandRuntimeProcessTimeLimitError& error) {
+        EXPECT_STREQ(error.what(), "/bin/sh did not finish within 300 ms");
+        EXPECT_EQ(error.executable(), "/bin/sh");
+        EXPECT_EQ(error.limit(), 300ms);
+        EXPECT_EQ(error.partialResult().output, "partial");
+        EXPECT_EQ(error.partialResult().error, "warning");
+    }
+    EXPECT_EQ(Runner::launchedChildCount(), before + 1);
 }
 
 TEST(CommandRuntimeProcessRunner, SanitizesTheEnvironmentByTheTermAndLocaleRules) {

@@ -1,26 +1,19 @@
 #pragma once
 
-#include <chrono>
-#include <filesystem>
-#include <stdexcept>
-
 #include "app/models/process_output.h"
+#include "core/command_runtime_process_time_limit_error.h"
 
 namespace tavrin {
 
-// A child that the runner ended because it outlived its time limit. Carries
-// what the child had written until then; its status is meaningless.
-class ProcessTimeLimitError : public std::runtime_error {
+// The core runner's time-limit failure, with what the child had written until
+// then in the application's form; its status is meaningless.
+class ProcessTimeLimitError : public CommandRuntimeProcessTimeLimitError {
 public:
-    ProcessTimeLimitError(std::filesystem::path executable, std::chrono::milliseconds limit, ProcessOutput partialOutput);
+    explicit ProcessTimeLimitError(const CommandRuntimeProcessTimeLimitError& error);
 
-    const std::filesystem::path& executable() const { return executable_; }
-    std::chrono::milliseconds limit() const { return limit_; }
     const ProcessOutput& partialOutput() const { return partialOutput_; }
 
 private:
-    std::filesystem::path executable_;
-    std::chrono::milliseconds limit_;
     ProcessOutput partialOutput_;
 };
 

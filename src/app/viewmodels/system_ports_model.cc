@@ -55,7 +55,7 @@ void SystemPortsModel::terminate(SystemListeningPort listener, SystemProcessTerm
 // GCC 12 mishandles it inside larger expressions.
 AsyncTask SystemPortsModel::monitorLoop(std::shared_ptr<SystemPortsModel> /*keptAlive*/, Cancellation cancellation) {
     while (!cancellation.isCancelled()) {
-        beginRefresh();
+        isRefreshing_.set(true);
         auto scanning = scanInBackground();
         ScanOutcome outcome = co_await scanning;
         finishRefresh(outcome);
@@ -66,7 +66,7 @@ AsyncTask SystemPortsModel::monitorLoop(std::shared_ptr<SystemPortsModel> /*kept
 }
 
 AsyncTask SystemPortsModel::refreshTask(std::shared_ptr<SystemPortsModel> /*keptAlive*/) {
-    beginRefresh();
+    isRefreshing_.set(true);
     auto scanning = scanInBackground();
     ScanOutcome outcome = co_await scanning;
     finishRefresh(outcome);
@@ -84,7 +84,8 @@ AsyncTask SystemPortsModel::terminateTask(std::shared_ptr<SystemPortsModel> self
             auto target = std::make_shared<SystemProcessController::Target>(controller->target(processID));
             return std::make_pair(target, scanner->scan());
         });
-        auto [target, fresh] = co_await checking;
+        auto checked = co_await checking;
+        const auto& [target, fresh] = checked;
         const bool stillListening = std::any_of(fresh.begin(), fresh.end(), [&](const SystemListeningPort& port) {
             return port.id() == listener.id() && port.executablePath == listener.executablePath;
         });
@@ -108,34 +109,18 @@ auto SystemPortsModel::scanInBackground() -> ScanAwaiter {
     return inBackground(*services_.runtime, ScanWork{services_.scanner});
 }
 
-void SystemPortsModel::beginRefresh() { setRefreshing(true); }
-
 void SystemPortsModel::finishRefresh(const ScanOutcome& outcome) {
     if (outcome.ports) {
-        if (*outcome.ports != ports_) {
-            ports_ = *outcome.ports;
-            portsChanged_.emit();
-        }
-        if (errorMessage_) {
-            errorMessage_.reset();
-            errorMessageChanged_.emit();
-        }
-    } else if (errorMessage_ != outcome.failure) {
-        errorMessage_ = outcome.failure;
-        errorMessageChanged_.emit();
+        ports_.set(*outcome.ports);
+        errorMessage_.set(std::nullopt);
+    } else {
+        errorMessage_.set(outcome.failure);
     }
-    setRefreshing(false);
-}
-
-void SystemPortsModel::setRefreshing(bool refreshing) {
-    if (refreshing == isRefreshing_) return;
-    isRefreshing_ = refreshing;
-    refreshingChanged_.emit();
+    isRefreshing_.set(false);
 }
 
 void SystemPortsModel::setAlert(std::optional<AppAlert> alert) {
-    alert_ = std::move(alert);
-    alertChanged_.emit();
+    alert_.modify([&](std::optional<AppAlert>& current) { current = std::move(alert); });
 }
 
 }  // namespace tavrin

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <sigc++/signal.h>
-
 #include "app/models/app_alert.h"
 #include "app/models/system_listening_port.h"
 #include "app/models/system_process_termination_mode.h"
@@ -15,6 +13,7 @@
 #include "app/services/system_process_controller.h"
 #include "app/viewmodels/async_task.h"
 #include "app/viewmodels/main_loop_runtime.h"
+#include "app/viewmodels/observed.h"
 
 namespace tavrin {
 
@@ -42,19 +41,15 @@ public:
     SystemPortsModel(const SystemPortsModel&) = delete;
     SystemPortsModel& operator=(const SystemPortsModel&) = delete;
 
-    // The last successful scan, in the scan's order.
-    const std::vector<SystemListeningPort>& ports() const { return ports_; }
-    // The description of the last refresh's failure; absent after a success.
-    const std::optional<std::string>& errorMessage() const { return errorMessage_; }
-    bool isRefreshing() const { return isRefreshing_; }
-    const std::optional<AppAlert>& alert() const { return alert_; }
-
-    // Emitted when the value changes (ports record by record); the alert's on
-    // every write.
-    sigc::signal<void()>& signalPortsChanged() { return portsChanged_; }
-    sigc::signal<void()>& signalErrorMessageChanged() { return errorMessageChanged_; }
-    sigc::signal<void()>& signalRefreshingChanged() { return refreshingChanged_; }
-    sigc::signal<void()>& signalAlertChanged() { return alertChanged_; }
+    // Observed properties: the last successful scan (in the scan's order), the
+    // description of the last refresh's failure (absent after a success),
+    // whether a refresh is under way, and a failed stop or kill to show. They
+    // notify when their value changes (the ports record by record); the alert
+    // on every write.
+    const Observed<std::vector<SystemListeningPort>>& ports() const { return ports_; }
+    const Observed<std::optional<std::string>>& errorMessage() const { return errorMessage_; }
+    const Observed<bool>& isRefreshing() const { return isRefreshing_; }
+    const Observed<std::optional<AppAlert>>& alert() const { return alert_; }
 
     // The view dismissed the alert.
     void dismissAlert();
@@ -95,22 +90,15 @@ private:
     AsyncTask terminateTask(std::shared_ptr<SystemPortsModel> self, SystemListeningPort listener,
                             SystemProcessTerminationMode mode);
 
-    void beginRefresh();
     void finishRefresh(const ScanOutcome& outcome);
-    void setRefreshing(bool refreshing);
     void setAlert(std::optional<AppAlert> alert);
 
     Services services_;
-    std::vector<SystemListeningPort> ports_;
-    std::optional<std::string> errorMessage_;
-    bool isRefreshing_ = false;
-    std::optional<AppAlert> alert_;
+    Observed<std::vector<SystemListeningPort>> ports_;
+    Observed<std::optional<std::string>> errorMessage_;
+    Observed<bool> isRefreshing_{false};
+    Observed<std::optional<AppAlert>> alert_;
     std::optional<Cancellation> monitoring_;
-
-    sigc::signal<void()> portsChanged_;
-    sigc::signal<void()> errorMessageChanged_;
-    sigc::signal<void()> refreshingChanged_;
-    sigc::signal<void()> alertChanged_;
 };
 
 }  // namespace tavrin

@@ -35,10 +35,10 @@ protected:
                                                 std::shared_ptr<SystemProcessController> controller =
                                                     std::make_shared<SystemProcessController>()) {
         model_ = SystemPortsModel::create({runtime_, std::move(scanner), std::move(controller)});
-        model_->signalPortsChanged().connect([this] { ++counts_.ports; });
-        model_->signalErrorMessageChanged().connect([this] { ++counts_.errors; });
-        model_->signalRefreshingChanged().connect([this] { ++counts_.refreshing; });
-        model_->signalAlertChanged().connect([this] { ++counts_.alerts; });
+        model_->ports().signalChanged().connect([this] { ++counts_.ports; });
+        model_->errorMessage().signalChanged().connect([this] { ++counts_.errors; });
+        model_->isRefreshing().signalChanged().connect([this] { ++counts_.refreshing; });
+        model_->alert().signalChanged().connect([this] { ++counts_.alerts; });
         return model_;
     }
     std::shared_ptr<SystemPortsModel> fakeModel() {
@@ -55,7 +55,7 @@ protected:
     }
 
     std::optional<SystemListeningPort> rowOf(pid_t pid) const {
-        for (const auto& port : model_->ports()) {
+        for (const auto& port : model_->ports().get()) {
             if (port.processID == pid) return port;
         }
         return std::nullopt;
@@ -80,14 +80,14 @@ protected:
 
 TEST_F(SystemPortsModelTest, RefreshesEveryTwoSecondsAfterEachRefreshEndsUntilStopped) {
     auto model = fakeModel();
-    EXPECT_FALSE(model->isRefreshing());
+    EXPECT_FALSE(model->isRefreshing().get());
     model->startMonitoring();
-    EXPECT_TRUE(model->isRefreshing());
+    EXPECT_TRUE(model->isRefreshing().get());
     ASSERT_TRUE(runtime_->runUntilIdle());
-    EXPECT_FALSE(model->isRefreshing());
+    EXPECT_FALSE(model->isRefreshing().get());
     EXPECT_EQ(fake_.lsofRuns(), 1);
     EXPECT_EQ(counts_.refreshing, 2);
-    EXPECT_TRUE(model->ports().empty());
+    EXPECT_TRUE(model->ports().get().empty());
     EXPECT_EQ(counts_.ports, 0);
 
     ASSERT_TRUE(runtime_->advance(1999ms));
@@ -99,9 +99,9 @@ TEST_F(SystemPortsModelTest, RefreshesEveryTwoSecondsAfterEachRefreshEndsUntilSt
     // A slow scan stretches the cycle: the next wait starts when it ends.
     fake_.holdLsof();
     EXPECT_FALSE(runtime_->advance(2s, 0ms));  // the held scan keeps the loop busy
-    EXPECT_TRUE(model->isRefreshing());
+    EXPECT_TRUE(model->isRefreshing().get());
     fake_.releaseLsof();
-    ASSERT_TRUE(runtime_->runUntil([&] { return !model->isRefreshing(); }));
+    ASSERT_TRUE(runtime_->runUntil([&] { return !model->isRefreshing().get(); }));
     EXPECT_EQ(runtime_->nextTimerDue(), runtime_->uptime() + 2s);
 
     model->stopMonitoring();
@@ -116,14 +116,14 @@ TEST_F(SystemPortsModelTest, AFailingScanKeepsTheRowsAndASuccessClearsOnlyTheErr
     auto model = fakeModel();
     model->startMonitoring();
     ASSERT_TRUE(runtime_->runUntilIdle());
-    ASSERT_EQ(model->ports().size(), 2u);
-    const auto rows = model->ports();
+    ASSERT_EQ(model->ports().get().size(), 2u);
+    const auto rows = model->ports().get();
     EXPECT_EQ(counts_.ports, 1);
 
     fake_.setLsof("p1\n", 1, "lsof: status error on /proc\n");
     ASSERT_TRUE(runtime_->advance(2s));
-    EXPECT_EQ(model->errorMessage(), "lsof: status error on /proc\n");
-    EXPECT_EQ(model->ports(), rows);
+    EXPECT_EQ(model->errorMessage().get(), "lsof: status error on /proc\n");
+    EXPECT_EQ(model->ports().get(), rows);
     EXPECT_EQ(counts_.ports, 1);
 
     // The same failure again notifies nothing.
@@ -132,9 +132,9 @@ TEST_F(SystemPortsModelTest, AFailingScanKeepsTheRowsAndASuccessClearsOnlyTheErr
 
     fake_.setLsof(kListing);
     ASSERT_TRUE(runtime_->advance(2s));
-    EXPECT_EQ(model->errorMessage(), std::nullopt);
+    EXPECT_EQ(model->errorMessage().get(), std::nullopt);
     EXPECT_EQ(counts_.errors, 2);
-    EXPECT_EQ(model->ports(), rows);
+    EXPECT_EQ(model->ports().get(), rows);
     EXPECT_EQ(counts_.ports, 1);
 }
 
@@ -160,11 +160,11 @@ TEST_F(SystemPortsModelTest, ScanFailuresBecomeTheirDescriptions) {
         auto model = makeModel(std::make_shared<SystemPortScanner>(SystemPortScanner::Programs{lsof, fake.ps()}));
         model->refresh();
         ASSERT_TRUE(runtime_->runUntilIdle());
-        ASSERT_TRUE(model->errorMessage().has_value());
+        ASSERT_TRUE(model->errorMessage().get().has_value());
         if (missingLsof) {
-            EXPECT_NE(model->errorMessage()->find("no lsof"), std::string::npos) << *model->errorMessage();
+            EXPECT_NE(model->errorMessage().get()->find("no lsof"), std::string::npos) << *model->errorMessage().get();
         } else {
-            EXPECT_EQ(*model->errorMessage(), expected);
+            EXPECT_EQ(*model->errorMessage().get(), expected);
         }
     }
 }
@@ -178,12 +178,12 @@ TEST_F(SystemPortsModelTest, ForceKillRemovesTheRowAtTheRefreshAfterwardsAndTerm
     ASSERT_TRUE(row.has_value());
 
     terminateAndSettle(*row, Mode::terminate);
-    EXPECT_EQ(model->alert(), std::nullopt);
+    EXPECT_EQ(model->alert().get(), std::nullopt);
     EXPECT_FALSE(stubborn.hasExited());
     EXPECT_TRUE(rowOf(stubborn.pid()).has_value());
 
     terminateAndSettle(*row, Mode::force);
-    EXPECT_EQ(model->alert(), std::nullopt);
+    EXPECT_EQ(model->alert().get(), std::nullopt);
     EXPECT_FALSE(rowOf(stubborn.pid()).has_value());
     ASSERT_TRUE(testing::eventually([&] { return stubborn.hasExited(); }));
     EXPECT_EQ(WTERMSIG(stubborn.waitStatus()), SIGKILL);
@@ -203,20 +203,20 @@ TEST_F(SystemPortsModelTest, AListenerThatChangedIsNotSignalled) {
         "The process is no longer listening on this port. Refresh the table and try again.";
     gone.endAndReap();
     terminateAndSettle(*goneRow, Mode::terminate);
-    ASSERT_TRUE(model->alert().has_value());
-    EXPECT_EQ(model->alert()->title, "Couldn\xE2\x80\x99t kill process");
-    EXPECT_EQ(model->alert()->message, listenerChanged);
+    ASSERT_TRUE(model->alert().get().has_value());
+    EXPECT_EQ(model->alert().get()->title, "Couldn\xE2\x80\x99t kill process");
+    EXPECT_EQ(model->alert().get()->message, listenerChanged);
 
     // Same pid and port, another executable: the shell it became would die of
     // a SIGTERM, so its survival shows that none was sent.
     changed.execIntoShell();
     terminateAndSettle(*changedRow, Mode::force);
-    EXPECT_EQ(model->alert()->title, "Couldn\xE2\x80\x99t force kill process");
-    EXPECT_EQ(model->alert()->message, listenerChanged);
+    EXPECT_EQ(model->alert().get()->title, "Couldn\xE2\x80\x99t force kill process");
+    EXPECT_EQ(model->alert().get()->message, listenerChanged);
     EXPECT_FALSE(testing::eventually([&] { return changed.hasExited(); }, 300ms));
     EXPECT_EQ(counts_.alerts, 2);
     model->dismissAlert();
-    EXPECT_EQ(model->alert(), std::nullopt);
+    EXPECT_EQ(model->alert().get(), std::nullopt);
     EXPECT_EQ(counts_.alerts, 3);
 }
 
@@ -242,9 +242,9 @@ TEST_F(SystemPortsModelTest, AProcessEndedBetweenTheCheckAndTheSignalIsNotFound)
     auto row = rowOf(child.pid());
     ASSERT_TRUE(row.has_value());
     terminateAndSettle(*row, Mode::force);
-    ASSERT_TRUE(model->alert().has_value());
-    EXPECT_EQ(model->alert()->title, "Couldn\xE2\x80\x99t force kill process");
-    EXPECT_EQ(model->alert()->message, "The process could not be terminated: No such process");
+    ASSERT_TRUE(model->alert().get().has_value());
+    EXPECT_EQ(model->alert().get()->title, "Couldn\xE2\x80\x99t force kill process");
+    EXPECT_EQ(model->alert().get()->message, "The process could not be terminated: No such process");
 }
 
 TEST_F(SystemPortsModelTest, OurOwnListenerIsProtected) {
@@ -262,8 +262,8 @@ TEST_F(SystemPortsModelTest, OurOwnListenerIsProtected) {
     ASSERT_TRUE(row.has_value());
     terminateAndSettle(*row, Mode::force);
     ::close(listener);
-    ASSERT_TRUE(model->alert().has_value());
-    EXPECT_EQ(model->alert()->message, "Tavrin cannot terminate this protected process.");
+    ASSERT_TRUE(model->alert().get().has_value());
+    EXPECT_EQ(model->alert().get()->message, "Tavrin cannot terminate this protected process.");
 }
 
 }  // namespace

@@ -3,24 +3,19 @@
 #include <gtk/gtk.h>
 
 #include <gdkmm/display.h>
-#include <gtkmm/init.h>
 #include <glibmm/main.h>
 
 #include <chrono>
 #include <optional>
 
 #include "platform/gdk_clipboard.h"
-#include "support/private_display.h"
+#include "support/display/test_display.h"
 
 namespace tavrin {
 namespace {
 
 TEST(GdkClipboard, PutsPlainTextOnTheDisplaysClipboard) {
-    testing::PrivateDisplay display;
-    testing::ScopedEnvironment environment;
-    environment.set("GTK_A11Y", "none");
-    ASSERT_TRUE(gtk_init_check());
-    Gtk::init_gtkmm_internals();
+    // The display of this binary's test fixture, GTK started on it.
     auto gdkDisplay = Gdk::Display::get_default();
     ASSERT_TRUE(gdkDisplay);
 

@@ -60,7 +60,7 @@ protected:
         view_ = std::make_unique<SystemPortsView>(model, query);
         window_.set_child(*view_);
         showAndWait(window_);
-        if (waitForScan) settle([&] { return !model->isRefreshing(); });
+        if (waitForScan) settle([&] { return !model->isRefreshing().get(); });
         return *view_;
     }
     SystemPortsView& showFake(const std::string& query = "", bool waitForScan = true) {
@@ -83,7 +83,7 @@ protected:
     // Moves the model's clock to its next scan and waits for it to end.
     void nextScan() {
         ASSERT_TRUE(runtime_->advance(SystemPortsModel::kRefreshInterval, 0ms) || true);
-        settle([&] { return !view_->model().isRefreshing(); });
+        settle([&] { return !view_->model().isRefreshing().get(); });
     }
 
     std::vector<std::string> shownNames() const {
@@ -108,7 +108,7 @@ TEST_F(SystemPortsViewTest, OverlaysSwitchWithScansErrorsAndTheQuery) {
     screenshot("scanning");
 
     fake_.releaseLsof();
-    settle([&] { return !view.model().isRefreshing(); });
+    settle([&] { return !view.model().isRefreshing().get(); });
     EXPECT_EQ(overlayTitle(), "No Listening Ports");
     EXPECT_EQ(view.overlayView().description(), "No TCP services are currently listening.");
     screenshot("no listening ports");
@@ -119,7 +119,7 @@ TEST_F(SystemPortsViewTest, OverlaysSwitchWithScansErrorsAndTheQuery) {
     settle([&] { return view.overlayView().showsProgress(); });
     fake_.setLsof("p1\n", 1, "lsof: can't read /proc\n");
     fake_.releaseLsof();
-    settle([&] { return !view.model().isRefreshing(); });
+    settle([&] { return !view.model().isRefreshing().get(); });
     EXPECT_EQ(overlayTitle(), "Couldn\xE2\x80\x99t Load Ports");
     EXPECT_EQ(view.overlayView().description(), "lsof: can't read /proc\n");
     screenshot("load failed");
@@ -277,7 +277,7 @@ TEST_F(SystemPortsViewTest, AFailedKillShowsTheAlertUntilDismissed) {
     EXPECT_FALSE(child.hasExited());
 
     click(centreOf(*view.alertDialog()->get_widget_for_response(Gtk::ResponseType::OK)));
-    settle([&] { return !view.model().alert().has_value(); });
+    settle([&] { return !view.model().alert().get().has_value(); });
     EXPECT_FALSE(view.alertDialog()->get_mapped());
 }
 

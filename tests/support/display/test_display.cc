@@ -4,37 +4,16 @@
 #include <gtkmm.h>
 #include <gtkmm/init.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
-#include "app/utilities/shell_escaping.h"
-#include "support/child_process.h"
+#include "support/announcing_child.h"
 
 namespace tavrin::testing {
 namespace {
 
 TestDisplay* running = nullptr;
-
-// Reads the display number Xvfb writes to its -displayfd when it is ready.
-std::string readDisplayNumber(int descriptor) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    std::string text;
-    while (text.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd readable{descriptor, POLLIN, 0};
-        if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buffer[64];
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
-        if (count <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    const auto newline = text.find('\n');
-    return newline == std::string::npos ? std::string() : text.substr(0, newline);
-}
 
 class DisplayEnvironment : public ::testing::Environment {
 public:
@@ -77,20 +56,7 @@ TestDisplay::TestDisplay() {
     environment_.set("GIO_USE_VFS", "local");
     environment_.set("WAYLAND_DISPLAY", std::nullopt);
 
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    server_ = startChild({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "1280x800x24",
-                          "-nolisten", "tcp", "-noreset"},
-                         {.inheritedDescriptor = pipeEnds[1], .deathSignal = SIGKILL});
-    ::close(pipeEnds[1]);
-    const std::string number = readDisplayNumber(pipeEnds[0]);
-    ::close(pipeEnds[0]);
-    if (number.empty()) {
-        endChild(server_);
-        throw std::runtime_error("Xvfb did not start");
-    }
-    name_ = ":" + number;
-    environment_.set("DISPLAY", name_);
+    display_.emplace();
 
     bus_.emplace(dir_ / "bus");
     environment_.set("DBUS_SESSION_BUS_ADDRESS", bus_->address());
@@ -105,17 +71,15 @@ TestDisplay::~TestDisplay() {
     // GTK must let go of the server before it goes away.
     if (auto display = Gdk::Display::get_default()) display->close();
     endChild(windowManager_);
-    endChild(server_);
 }
 
 void TestDisplay::startWindowManager() {
     if (windowManager_ > 0) return;
-    const auto ready = dir_ / "openbox started";
-    windowManager_ = startChild({"/usr/bin/openbox", "--sm-disable", "--startup", "/usr/bin/touch " + ShellEscaping::quote(ready.string())});
-    // openbox runs its start-up command once it manages the screen.
-    if (!iterateUntil([&] { return std::filesystem::exists(ready); }, std::chrono::seconds(10))) {
-        throw std::runtime_error("openbox did not start");
-    }
+    // openbox runs its start-up command once it manages the screen; the
+    // command's line on openbox's standard output says so.
+    windowManager_ = startAnnouncingChild("/usr/bin/openbox", {"--sm-disable", "--startup", "/bin/echo started"},
+                                          STDOUT_FILENO)
+                         .pid;
 }
 
 std::filesystem::path TestDisplay::artifactsDirectory() {

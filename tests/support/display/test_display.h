@@ -8,13 +8,14 @@
 #include <string>
 #include <sys/types.h>
 
+#include "support/private_display.h"
 #include "support/private_session_bus.h"
 #include "support/temp_dir.h"
 
 namespace tavrin::testing {
 
-// The world of one widget-test process: Xvfb on a free display number, a
-// private session bus, HOME, XDG_*, TAVRIN_HOME and TMUX_TMPDIR in a fresh
+// The world of one widget-test process: a private display (Xvfb), a private
+// session bus, HOME, XDG_*, TAVRIN_HOME and TMUX_TMPDIR in a fresh
 // folder, GTK_A11Y=none and GDK's X11 backend; GTK is initialized on that
 // display once. It starts before the first test and ends after the last; every
 // process it started (Xvfb, openbox, the bus) is ended by its pid.
@@ -28,7 +29,7 @@ public:
     TestDisplay(const TestDisplay&) = delete;
     TestDisplay& operator=(const TestDisplay&) = delete;
 
-    const std::string& name() const { return name_; }  // ":<n>"
+    const std::string& name() const { return display_->name(); }  // ":<n>"
     const std::filesystem::path& root() const { return dir_.path(); }
 
     // openbox on this display, started once on request; returns when it
@@ -41,10 +42,9 @@ public:
 private:
     TempDir dir_;
     ScopedEnvironment environment_;
-    pid_t server_ = -1;
-    pid_t windowManager_ = -1;
-    std::string name_;
+    std::optional<PrivateDisplay> display_;
     std::optional<PrivateSessionBus> bus_;
+    pid_t windowManager_ = -1;
 };
 
 // Runs the default main context until `condition` holds or `timeout` passes.

@@ -98,10 +98,10 @@ SystemPortsView::SystemPortsView(std::shared_ptr<SystemPortsModel> model, const 
     append(stack_);
     menu_.set_parent(*this);
 
-    connections_.push_back(model_->signalPortsChanged().connect([this] { portsChanged(); }));
-    connections_.push_back(model_->signalErrorMessageChanged().connect([this] { updateOverlay(); }));
-    connections_.push_back(model_->signalRefreshingChanged().connect([this] { updateOverlay(); }));
-    connections_.push_back(model_->signalAlertChanged().connect([this] { presentAlert(); }));
+    connections_.push_back(model_->ports().signalChanged().connect([this] { portsChanged(); }));
+    connections_.push_back(model_->errorMessage().signalChanged().connect([this] { updateOverlay(); }));
+    connections_.push_back(model_->isRefreshing().signalChanged().connect([this] { updateOverlay(); }));
+    connections_.push_back(model_->alert().signalChanged().connect([this] { presentAlert(); }));
     connections_.push_back(sorted_->signal_items_changed().connect([this](guint, guint, guint) { shownRowsChanged(); }));
     connections_.push_back(selection_->signal_selection_changed().connect([this](guint, guint) { selectionChanged(); }));
 
@@ -173,7 +173,7 @@ std::vector<SystemListeningPort> SystemPortsView::shownPorts() const {
 
 void SystemPortsView::portsChanged() {
     std::vector<Glib::RefPtr<SystemPortItem>> items;
-    for (const auto& port : model_->ports()) items.push_back(SystemPortItem::create(port));
+    for (const auto& port : model_->ports().get()) items.push_back(SystemPortItem::create(port));
     // Replacing the rows drops GTK's selection; the state keeps the row's id.
     updatingRows_ = true;
     store_->splice(0, store_->get_n_items(), items);
@@ -211,8 +211,8 @@ void SystemPortsView::selectionChanged() {
 }
 
 void SystemPortsView::updateOverlay() {
-    const auto overlay = SystemPortsTableState::overlay(!model_->ports().empty(), model_->isRefreshing(),
-                                                        model_->errorMessage(), sorted_->get_n_items() > 0);
+    const auto overlay = SystemPortsTableState::overlay(!model_->ports().get().empty(), model_->isRefreshing().get(),
+                                                        model_->errorMessage().get(), sorted_->get_n_items() > 0);
     if (overlay.kind == SystemPortsOverlay::Kind::none) {
         overlay_.set_visible(false);
         return;
@@ -262,7 +262,7 @@ void SystemPortsView::answerConfirmation(int response) {
 }
 
 void SystemPortsView::presentAlert() {
-    const auto& alert = model_->alert();
+    const auto& alert = model_->alert().get();
     if (!alert) {
         if (alert_) alert_->hide();
         shownAlert_.reset();
