@@ -1,15 +1,31 @@
 #include "support/announcing_child.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace tavrin::testing {
+namespace {
+
+bool waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno == ECHILD)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace
 
 AnnouncingChild startAnnouncingChild(const std::string& program, const std::vector<std::string>& arguments,
                                      int announceDescriptor, std::chrono::milliseconds timeout) {
@@ -57,6 +73,15 @@ AnnouncingChild startAnnouncingChild(const std::string& program, const std::vect
     }
     child.line = output.substr(0, newline);
     return child;
+}
+
+void endChild(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    if (!waitForExit(pid, std::chrono::seconds(5))) {
+        ::kill(pid, SIGKILL);
+        waitForExit(pid, std::chrono::seconds(5));
+    }
 }
 
 }  // namespace tavrin::testing

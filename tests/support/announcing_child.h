@@ -5,8 +5,6 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "support/child_process.h"  // endChild
-
 namespace tavrin::testing {
 
 // A helper daemon a test starts (a bus, a display server) that announces
@@ -23,5 +21,8 @@ struct AnnouncingChild {
 AnnouncingChild startAnnouncingChild(const std::string& program, const std::vector<std::string>& arguments,
                                      int announceDescriptor,
                                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// SIGTERM, then SIGKILL after 5 s, and reaps it. Nothing for pid <= 0.
+void endChild(pid_t pid);
 
 }  // namespace tavrin::testing
