@@ -9,6 +9,7 @@
 #include "core/tmux_location.h"
 #include "platform/gdk_clipboard.h"
 #include "platform/x11_desktop.h"
+#include "platform/x11_hot_key_backend.h"
 
 namespace tavrin {
 
@@ -24,7 +25,7 @@ public:
         return window && window->get_visible() && window->is_active();
     }
     void presentMainWindow() override {
-        if (auto* window = application_.mainWindow_.get()) window->present(x11::lastUserTime());
+        if (auto* window = application_.mainWindow_.get()) window->present(application_.userTime());
     }
     void hideMainWindow() override {
         if (auto* window = application_.mainWindow_.get()) window->set_visible(false);
@@ -32,10 +33,7 @@ public:
     std::optional<ForeignWindow> activeForeignWindow() const override {
         auto active = x11::activeWindow();
         if (!active) return std::nullopt;
-        std::vector<Gtk::Window*> ours = application_.get_windows();
-        ours.push_back(&application_.palette_->panel());
-        if (auto* item = application_.statusItemController_) ours.push_back(&item->popover());
-        for (auto* window : ours) {
+        for (auto* window : application_.get_windows()) {
             if (x11::windowOf(*window) == active) return std::nullopt;
         }
         return active;
@@ -63,10 +61,14 @@ void TavrinApplication::on_startup() {
     defaults_ = std::make_shared<SettingsStore>();
     settings_ = std::make_unique<AppSettings>(defaults_);
     runtime_ = std::make_shared<GlibMainLoopRuntime>();
-    hotKeys_ = std::make_shared<UnwiredHotKeys>();
+    hotKeyBackend_ = X11HotKeyBackend::create(Gdk::Display::get_default());
+    eventMonitor_ = std::make_shared<ApplicationEventMonitor>(Glib::RefPtr<Gtk::Application>(this, [](auto*) {}));
+    hotKeys_ = std::make_shared<HotKeyManagers>(defaults_, hotKeyBackend_, runtime_, eventMonitor_);
     auto model = CommandListModel::createForApplication(
         ApplicationPaths(), std::make_shared<RecentCommandStore>(defaults_), runtime_, std::make_shared<GdkClipboard>());
     palette_ = std::make_shared<CommandPalettePanelController>(model);
+    // Application windows: the key monitors see them and the delegate knows them as ours.
+    add_window(palette_->panel());
 
     std::vector<std::filesystem::path> images;
     if (auto resources = resourceDirectory()) {
@@ -83,6 +85,7 @@ void TavrinApplication::on_startup() {
             delegate_->menuBarPopoverHeightStore(), std::move(prepareToOpen), std::move(openWindow),
             [this] { quit(); }, images);
         statusItemController_ = controller.get();
+        add_window(controller->popover());
         return controller;
     };
     delegate_ = std::make_shared<AppDelegate>(std::move(dependencies));
@@ -106,9 +109,16 @@ void TavrinApplication::on_shutdown() {
     Gtk::Application::on_shutdown();
 }
 
+std::uint32_t TavrinApplication::userTime() const {
+    // A hot key's press reaches us on a connection of its own, unseen by GDK.
+    const std::uint32_t pressed = hotKeyBackend_ ? hotKeyBackend_->lastPressTime() : 0;
+    const std::uint32_t seen = x11::lastUserTime();
+    return static_cast<std::int32_t>(pressed - seen) > 0 ? pressed : seen;
+}
+
 void TavrinApplication::openMainWindow() {
     if (mainWindow_) {
-        mainWindow_->present(x11::lastUserTime());
+        mainWindow_->present(userTime());
         return;
     }
     mainWindow_ = std::make_unique<Gtk::ApplicationWindow>();
@@ -129,7 +139,7 @@ void TavrinApplication::openMainWindow() {
             return true;
         },
         false);
-    window.present();
+    window.present(userTime());
 }
 
 }  // namespace tavrin

@@ -9,8 +9,9 @@
 #include "app/models/command_list_filter.h"
 #include "app/shell/status_item_controller.h"
 #include "app/shell/tavrin_root_view.h"
-#include "app/shell/unwired_hot_keys.h"
+#include "app/shell/application_event_monitor.h"
 #include "app/viewmodels/app_delegate.h"
+#include "app/viewmodels/hot_key_managers.h"
 #include "app/viewmodels/observed.h"
 #include "app/views/placeholders/app_settings.h"
 #include "app/views/placeholders/command_palette_panel_controller.h"
@@ -36,7 +37,7 @@ public:
     Observed<std::optional<Uuid>>& selectedCommandID() { return selectedCommandID_; }
     AppDelegate& delegate() { return *delegate_; }
     AppSettings& settings() { return *settings_; }
-    UnwiredHotKeys& hotKeys() { return *hotKeys_; }
+    HotKeyManagers& hotKeys() { return *hotKeys_; }
     CommandPalettePanelController& palette() { return *palette_; }
     // Absent until the root view was first shown.
     StatusItemController* statusItemController() { return statusItemController_; }
@@ -45,6 +46,8 @@ public:
 
     // The window "main": presented when it exists, else made and shown.
     void openMainWindow();
+    // The X time to present a window with: the latest user event's.
+    std::uint32_t userTime() const;
 
 protected:
     TavrinApplication();
@@ -59,7 +62,9 @@ private:
     std::shared_ptr<SettingsStore> defaults_;
     std::unique_ptr<AppSettings> settings_;
     std::shared_ptr<MainLoopRuntime> runtime_;
-    std::shared_ptr<UnwiredHotKeys> hotKeys_;
+    std::shared_ptr<HotKeyGrabBackend> hotKeyBackend_;
+    std::shared_ptr<ApplicationEventMonitor> eventMonitor_;
+    std::shared_ptr<HotKeyManagers> hotKeys_;
     std::shared_ptr<CommandPalettePanelController> palette_;
     std::shared_ptr<AppDelegate> delegate_;
     StatusItemController* statusItemController_ = nullptr;  // owned by the delegate

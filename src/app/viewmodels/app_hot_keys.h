@@ -4,10 +4,9 @@
 
 namespace tavrin {
 
-// Seam for the two global hot keys while their managers are built elsewhere:
-// the show/hide-window key (HotKeyManager) and the palette key
-// (CommandPaletteHotKeyManager). The application's implementation forwards to
-// the managers once they exist; until then it registers nothing.
+// The two global hot keys as the delegate uses them: the show/hide-window key
+// (HotKeyManager) and the palette key (CommandPaletteHotKeyManager).
+// HotKeyManagers is the application's; tests may record.
 class AppHotKeys {
 public:
     virtual ~AppHotKeys() = default;

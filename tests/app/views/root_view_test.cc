@@ -7,8 +7,9 @@
 
 #include "app/shell/status_item_controller.h"
 #include "app/shell/tavrin_root_view.h"
-#include "app/shell/unwired_hot_keys.h"
+#include "app/viewmodels/hot_key_managers.h"
 #include "app/viewmodels/command_list_model_fixture.h"
+#include "app/viewmodels/fake_hot_key_backend.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
 
@@ -39,7 +40,8 @@ public:
 class RootViewTest : public CommandListModelTest {
 protected:
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
-    std::shared_ptr<UnwiredHotKeys> hotKeys = std::make_shared<UnwiredHotKeys>();
+    std::shared_ptr<FakeHotKeyBackend> backend = std::make_shared<FakeHotKeyBackend>();
+    std::shared_ptr<HotKeyManagers> hotKeys;
     std::unique_ptr<AppSettings> settingsModel;
     std::shared_ptr<AppDelegate> delegate;
     StatusItemController* statusItem = nullptr;
@@ -53,6 +55,7 @@ protected:
         storage->disk = saved;
         makeModel();
         settingsModel = std::make_unique<AppSettings>(settings);
+        hotKeys = std::make_shared<HotKeyManagers>(settings, backend, runtime, std::make_shared<FakeKeyDownMonitors>());
         AppDelegate::Dependencies d{model, settings, host, hotKeys, std::make_shared<IdlePalette>(), {}};
         d.makeStatusItem = [this](std::function<void()> prepare, std::function<void()> open) {
             auto controller = std::make_shared<StatusItemController>(delegate->menuBarPopoverHeightStore(),
@@ -90,6 +93,20 @@ TEST_F(RootViewTest, ShownItStartsOnTheDashboardAndInstallsTheStatusItem) {
     settingsModel->setShowMenuBarIcon(true);
     EXPECT_NE(statusItem->statusItem(), nullptr);
     screenshot("main window");
+}
+
+TEST_F(RootViewTest, TheHotKeysAreRegisteredAtLaunchAndReleasedAtTheEnd) {
+    showRoot();
+    ASSERT_EQ(backend->grabs().size(), 2u);  // show/hide (1) and palette (2)
+    const int before = host->presented;
+    backend->pressID(1);
+    idle();
+    EXPECT_EQ(host->presented, before + 1);  // not focused: brought forward
+    backend->pressID(2);
+    idle();
+    EXPECT_TRUE(hotKeys->isPalettePresented());
+    delegate->applicationWillTerminate();
+    EXPECT_TRUE(backend->grabs().empty());
 }
 
 TEST_F(RootViewTest, ALinkBeforeTheWindowRunsOnceItIsShown) {
