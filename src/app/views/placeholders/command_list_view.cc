@@ -3,6 +3,7 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include "app/views/ports/system_ports_view.h"
+#include "app/views/placeholders/placeholder_rows.h"
 
 namespace tavrin {
 namespace {
@@ -111,11 +112,7 @@ void CommandListView::rebuildRows() {
     for (const auto& command : model_->commands().get()) {
         const std::string text = command.displayTitle() + " — " + stateText(model_->runtimeState(command));
         for (auto* list : {&dashboardList_, &detailList_}) {
-            auto* label = Gtk::make_managed<Gtk::Label>();
-            label->set_text(text);
-            label->set_xalign(0);
-            label->set_margin(8);
-            list->append(*label);
+            list->append(*plainRowLabel(text));
         }
         if (selected && *selected == command.id) {
             detailTitle_.set_text(command.displayTitle());

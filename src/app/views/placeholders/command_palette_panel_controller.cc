@@ -5,6 +5,7 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include "platform/x11_desktop.h"
+#include "app/views/placeholders/placeholder_rows.h"
 
 namespace tavrin {
 
@@ -18,11 +19,7 @@ CommandPaletteWindowRoot::CommandPaletteWindowRoot(std::shared_ptr<CommandListMo
     heading->set_xalign(0);
     append(*heading);
     for (const auto& command : model_->commands().get()) {
-        auto* label = Gtk::make_managed<Gtk::Label>();
-        label->set_text(command.displayTitle());
-        label->set_xalign(0);
-        label->set_margin(8);
-        list_.append(*label);
+        list_.append(*plainRowLabel(command.displayTitle()));
     }
     auto* scrolled = Gtk::make_managed<Gtk::ScrolledWindow>();
     scrolled->set_child(list_);

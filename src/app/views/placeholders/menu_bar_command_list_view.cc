@@ -2,6 +2,7 @@
 
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
+#include "app/views/placeholders/placeholder_rows.h"
 
 namespace tavrin {
 
@@ -31,11 +32,7 @@ MenuBarCommandListView::MenuBarCommandListView(std::shared_ptr<CommandListModel>
 void MenuBarCommandListView::rebuild() {
     while (auto* row = list_.get_row_at_index(0)) list_.remove(*row);
     for (const auto& command : model_->commands().get()) {
-        auto* label = Gtk::make_managed<Gtk::Label>();
-        label->set_text(command.displayTitle());
-        label->set_xalign(0);
-        label->set_margin(8);
-        list_.append(*label);
+        list_.append(*plainRowLabel(command.displayTitle()));
     }
 }
 
