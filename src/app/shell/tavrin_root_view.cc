@@ -32,28 +32,50 @@ void TavrinRootView::configureAppShell() {
     // 1-2: the open action and the palette's navigation, which also replays
     // what is pending.
     delegate_->setOpenMainWindowAction(openMainWindow_);
+    // The section and selection belong to the application, so navigation
+    // works even after this window closed; only the editor needs this view.
+    std::weak_ptr<AppDelegate> owner = delegate_;
     std::weak_ptr<bool> alive = alive_;
-    auto whileAlive = [this, alive](auto action) {
-        return [this, alive, action](auto&&... arguments) {
-            if (alive.lock()) (this->*action)(arguments...);
-        };
-    };
-    delegate_->setPaletteNavigationHandlers(whileAlive(&TavrinRootView::openCommandFromPalette),
-                                            whileAlive(&TavrinRootView::editCommandFromPalette),
-                                            whileAlive(&TavrinRootView::openTabFromPalette));
-
-    // 3-4: the popover's content, with the model's alerts over it. Its open
-    // action touches only what the application owns, so it outlives this view.
-    auto model = delegate_->sharedModel();
-    std::weak_ptr<AppDelegate> delegate = delegate_;
     auto& filter = filter_;
     auto& selection = selectedCommandID_;
+    auto leavePalette = [owner] {
+        if (auto delegate = owner.lock()) {
+            delegate->clearCommandPaletteOrigin();
+            delegate->hotKeys().dismissPalette();
+        }
+    };
+    auto showWindow = [owner] {
+        if (auto delegate = owner.lock()) delegate->showMainWindow();
+    };
+    auto openCommand = [&filter, &selection, leavePalette, showWindow](const SavedCommand& command) {
+        selection.set(command.id);
+        filter.set(CommandListFilter::detail);
+        leavePalette();
+        showWindow();
+    };
+    auto editCommand = [this, alive, &filter, &selection, leavePalette, showWindow](const SavedCommand& command) {
+        selection.set(command.id);
+        filter.set(CommandListFilter::detail);
+        leavePalette();
+        if (alive.lock()) presentEditor(command);
+        showWindow();
+    };
+    auto openTab = [&filter, leavePalette, showWindow](CommandListFilter section) {
+        filter.set(section);
+        leavePalette();
+        showWindow();
+    };
+    delegate_->setPaletteNavigationHandlers(openCommand, editCommand, openTab);
+
+    // 3-4: the popover's content, with the model's alerts over it; it stays
+    // with the status item after this window closed.
+    auto model = delegate_->sharedModel();
     auto* list = Gtk::make_managed<MenuBarCommandListView>(
         model, delegate_->menuBarPopoverHeightStore(), delegate_->menuBarCommandSnapshot(),
-        [delegate, &filter, &selection](const SavedCommand& command) {
+        [&filter, &selection, showWindow](const SavedCommand& command) {
             selection.set(command.id);
             filter.set(CommandListFilter::detail);
-            if (auto owner = delegate.lock()) owner->showMainWindow();
+            showWindow();
         });
     auto* content = Gtk::make_managed<AlertOverlayView>(*list, model->alert(), [model] { model->setAlert(std::nullopt); });
     auto& statusItem = delegate_->configureMenuBar(
@@ -63,31 +85,6 @@ void TavrinRootView::configureAppShell() {
     // 5-6.
     delegate_->setOpeningMainWindow(false);
     if (auto* window = dynamic_cast<Gtk::Window*>(get_root())) window->present();
-}
-
-void TavrinRootView::navigateFromPalette(const SavedCommand& command) {
-    selectedCommandID_.set(command.id);
-    filter_.set(CommandListFilter::detail);
-    delegate_->clearCommandPaletteOrigin();
-    delegate_->hotKeys().dismissPalette();
-}
-
-void TavrinRootView::openCommandFromPalette(const SavedCommand& command) {
-    navigateFromPalette(command);
-    delegate_->showMainWindow();
-}
-
-void TavrinRootView::editCommandFromPalette(const SavedCommand& command) {
-    navigateFromPalette(command);
-    presentEditor(command);
-    delegate_->showMainWindow();
-}
-
-void TavrinRootView::openTabFromPalette(CommandListFilter section) {
-    filter_.set(section);
-    delegate_->clearCommandPaletteOrigin();
-    delegate_->hotKeys().dismissPalette();
-    delegate_->showMainWindow();
 }
 
 void TavrinRootView::presentEditor(const SavedCommand& command) {

@@ -31,13 +31,9 @@ public:
     // The editor sheet while one is open.
     CommandEditorView* editor() { return editor_.get(); }
 
-    void openCommandFromPalette(const SavedCommand& command);
-    void editCommandFromPalette(const SavedCommand& command);
-    void openTabFromPalette(CommandListFilter section);
 
 private:
     void configureAppShell();
-    void navigateFromPalette(const SavedCommand& command);
     void presentEditor(const SavedCommand& command);
 
     std::shared_ptr<AppDelegate> delegate_;
