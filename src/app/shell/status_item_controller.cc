@@ -21,7 +21,7 @@ StatusItemController::StatusItemController(MenuBarPopoverHeightStore& heightStor
     popover_.set_decorated(false);
     popover_.set_resizable(false);
     popover_.set_hide_on_close(true);
-    popover_.add_css_class("menu-bar-popover");
+    layout_.add_css_class("menu-bar-popover");
     resizeHandle_.onDrag = [this](double delta) { resizePopover(delta); };
     layout_.append(resizeHandle_);
     popover_.set_child(layout_);

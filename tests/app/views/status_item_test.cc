@@ -117,7 +117,8 @@ TEST_F(StatusItemTest, RegistersTogglesThePopoverAndAnswersItsMenu) {
     ASSERT_TRUE(iterateUntil([&] {
         return controller->isPopoverShown() && controller->popover().get_height() == 420 &&
                controller->popover().get_width() == 420;
-    }));
+    })) << controller->isPopoverShown() << " " << controller->popover().get_width() << "x"
+        << controller->popover().get_height();
     EXPECT_EQ(prepared, 1);
     // Centred under the click, inside the work area.
     EXPECT_TRUE(iterateUntil([&] {
