@@ -115,6 +115,8 @@ public:
     // The tmux client, for the terminal pane's own calls (switching the
     // attached client between sessions).
     TmuxControl& tmuxClient() { return *services_.tmuxClient; }
+    // The notifier, whose clicks the application delegate routes.
+    CompletionNotifier& completionNotifier() { return *services_.completionNotifier; }
     // Local changes of the list made in this process.
     std::int64_t revision() const { return revision_; }
 
