@@ -175,7 +175,8 @@ public:
         for (const auto& c : commands) all[c.id] = attachConfiguration(c);
         return all;
     }
-    void switchTerminalClient(const TmuxTerminalConfiguration&, const TmuxTerminalConfiguration&) override {}
+    void switchTerminalClient(const TmuxTerminalConfiguration&, const TmuxTerminalConfiguration&,
+                              const std::optional<std::string>&) override {}
     std::set<Uuid> runningCommandIDs(const std::vector<SavedCommand>&) override { return running; }
     std::set<Uuid> existingSessionCommandIDs(const std::vector<SavedCommand>&) override { return sessions; }
     void removeArtifacts(const SavedCommand&) override {}

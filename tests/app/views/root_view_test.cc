@@ -3,6 +3,8 @@
 // and palette navigation take the main window.
 #include <gtest/gtest.h>
 
+#include "app/services/xdg_autostart_login_item.h"
+
 #include <gtkmm.h>
 
 #include "app/shell/status_item_controller.h"
@@ -42,7 +44,7 @@ protected:
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<FakeHotKeyBackend> backend = std::make_shared<FakeHotKeyBackend>();
     std::shared_ptr<HotKeyManagers> hotKeys;
-    std::unique_ptr<AppSettings> settingsModel;
+    std::shared_ptr<AppSettings> settingsModel;
     std::shared_ptr<AppDelegate> delegate;
     StatusItemController* statusItem = nullptr;
     Observed<std::optional<CommandListFilter>> filter{CommandListFilter::dashboard};
@@ -54,7 +56,9 @@ protected:
     RootViewTest() {
         storage->disk = saved;
         makeModel();
-        settingsModel = std::make_unique<AppSettings>(settings);
+        settingsModel = std::make_shared<AppSettings>(
+            settings, std::make_shared<XdgAutostartLoginItem>("com.tavrin.app", XdgAutostartLoginItem::runningExecutable()),
+            runtime);
         hotKeys = std::make_shared<HotKeyManagers>(settings, backend, runtime, std::make_shared<FakeKeyDownMonitors>());
         AppDelegate::Dependencies d{model, settings, host, hotKeys, std::make_shared<IdlePalette>(), {}};
         d.makeStatusItem = [this](std::function<void()> prepare, std::function<void()> open) {
@@ -124,13 +128,13 @@ TEST_F(RootViewTest, AnEditLinkOpensTheEditorWhichStaysOpenOnARefusedSave) {
     ASSERT_NE(root->editor(), nullptr);
     EXPECT_EQ(filter.get(), CommandListFilter::detail);
     auto& editor = *root->editor();
-    EXPECT_EQ(std::string(editor.commandField().get_text()), "echo web");
+    EXPECT_EQ(std::string(editor.commandField().get_buffer()->get_text()), "echo web");
     editor.folderField().set_text((dir / "no such folder").string());
     editor.save();
     EXPECT_TRUE(editor.get_visible());
     EXPECT_TRUE(model->alert().get().has_value());
     editor.folderField().set_text(folder().string());
-    editor.commandField().set_text("echo changed");
+    editor.commandField().get_buffer()->set_text("echo changed");
     editor.save();
     EXPECT_TRUE(iterateUntil([&] { return root->editor() == nullptr; }));
     EXPECT_EQ(model->commands().get()[0].command, "echo changed");

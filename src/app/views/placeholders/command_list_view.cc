@@ -1,5 +1,6 @@
 #include "app/views/placeholders/command_list_view.h"
 
+#include <gtkmm/button.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include "app/views/ports/system_ports_view.h"
@@ -81,12 +82,16 @@ CommandListView::CommandListView(std::shared_ptr<CommandListModel> model, std::s
     connections_.emplace_back(model_->stoppingCommandIDs().signalChanged().connect(redraw));
     connections_.emplace_back(selectedCommandID_.signalChanged().connect(redraw));
     connections_.emplace_back(filter_.signalChanged().connect([this] { showSection(); }));
-    // The model's monitoring loop is started here once the model has one.
+    signal_map().connect([this] {
+        if (monitoringStarted_) return;
+        monitoringStarted_ = true;
+        model_->monitor(monitoring_, [] {});
+    });
     rebuildRows();
     showSection();
 }
 
-CommandListView::~CommandListView() = default;
+CommandListView::~CommandListView() { monitoring_.cancel(); }
 
 void CommandListView::showSection() {
     const auto section = filter_.get();
@@ -110,9 +115,23 @@ void CommandListView::rebuildRows() {
     }
     int index = 0;
     for (const auto& command : model_->commands().get()) {
-        const std::string text = command.displayTitle() + " — " + stateText(model_->runtimeState(command));
+        const auto state = model_->runtimeState(command);
+        const std::string text = command.displayTitle() + " — " + stateText(state);
         for (auto* list : {&dashboardList_, &detailList_}) {
-            list->append(*plainRowLabel(text));
+            auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL);
+            auto* label = plainRowLabel(text);
+            label->set_hexpand(true);
+            row->append(*label);
+            const bool busy = state == app::CommandRuntimeState::running || state == app::CommandRuntimeState::starting;
+            auto* button = Gtk::make_managed<Gtk::Button>(busy ? "Stop" : "Run");
+            button->set_margin(4);
+            button->set_sensitive(state == app::CommandRuntimeState::idle || state == app::CommandRuntimeState::running);
+            button->signal_clicked().connect([this, command, busy] {
+                if (busy) model_->stop(command);
+                else model_->run(command);
+            });
+            row->append(*button);
+            list->append(*row);
         }
         if (selected && *selected == command.id) {
             detailTitle_.set_text(command.displayTitle());
@@ -125,7 +144,8 @@ void CommandListView::rebuildRows() {
 std::vector<std::string> CommandListView::rowTexts() const {
     std::vector<std::string> texts;
     for (int index = 0; auto* row = const_cast<Gtk::ListBox&>(dashboardList_).get_row_at_index(index); ++index) {
-        if (auto* label = dynamic_cast<Gtk::Label*>(row->get_child())) texts.push_back(label->get_text());
+        auto* box = row->get_child();
+        if (auto* label = box ? dynamic_cast<Gtk::Label*>(box->get_first_child()) : nullptr) texts.push_back(label->get_text());
     }
     return texts;
 }

@@ -16,6 +16,7 @@
 #include "app/viewmodels/scoped_connection.h"
 #include "app/models/command_list_filter.h"
 #include "app/viewmodels/command_list_model.h"
+#include "app/viewmodels/async_task.h"
 #include "app/viewmodels/main_loop_runtime.h"
 #include "app/viewmodels/observed.h"
 
@@ -53,6 +54,9 @@ private:
     Gtk::Box detailPage_{Gtk::Orientation::VERTICAL};
     Gtk::Label detailTitle_;
     Gtk::ListBox detailList_;
+    // The model's monitoring loop runs while this view lives, from its first map.
+    Cancellation monitoring_;
+    bool monitoringStarted_ = false;
     bool portsShown_ = false;
     bool updatingSwitches_ = false;
     std::vector<ScopedConnection> connections_;
