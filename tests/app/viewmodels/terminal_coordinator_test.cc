@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 #include <stdexcept>
 
 #include "app/viewmodels/manual_main_loop_runtime.h"
@@ -146,8 +147,12 @@ TEST(TerminalCoordinatorSwitchOrder, ASecondSwitchWaitsForTheFirst) {
         std::lock_guard<std::mutex> guard(lock);
         return started;
     };
-    ASSERT_TRUE(runtime.runUntil([&] { return !startedNow().empty(); }));
+    // The first switch is held in the background: nothing reaches the main
+    // loop, so wait on the switch itself.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (startedNow().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
     runtime.runPending();
+    std::this_thread::sleep_for(50ms);
     EXPECT_EQ(startedNow(), std::vector<std::string>{"tavrin-b"});
     release.set_value();
     ASSERT_TRUE(runtime.runUntilIdle());
