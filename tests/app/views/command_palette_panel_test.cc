@@ -230,15 +230,17 @@ TEST_F(CommandPalettePanelTest, KeyEquivalentsAndTheSearchFieldKeys) {
     EXPECT_EQ(state().query(), " web");
     EXPECT_EQ(field().get_position(), 0);
 
-    // Ctrl+Return and Ctrl+KP_Enter reach the router's commandSubmit (what it
-    // starts is the state's own test); the palette stays.
+    // Ctrl+Return and Ctrl+KP_Enter start the selected idle command; the palette stays.
     field().set_text("");
     iterateFor(100ms);
-    int commandSubmits = 0;
-    controller->keyRouter()->commandSubmit = [&] { ++commandSubmits; };
+    ASSERT_EQ(state().selectedItem()->id(), "command-" + web.id.string());
     press("ctrl+Return");
+    EXPECT_TRUE(iterateUntil([&] { return world.hasSession(web.sessionName()); }, 10s));
+    EXPECT_TRUE(controller->isVisible());
+    press("Down");
+    ASSERT_EQ(state().selectedItem()->id(), "command-" + api.id.string());
     press("ctrl+KP_Enter");
-    EXPECT_EQ(commandSubmits, 2);
+    EXPECT_TRUE(iterateUntil([&] { return world.hasSession(api.sessionName()); }, 10s));
     EXPECT_TRUE(controller->isVisible());
     EXPECT_EQ(dismissals, 0);
 
