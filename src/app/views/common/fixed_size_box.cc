@@ -10,12 +10,15 @@ FixedSizeBox::FixedSizeBox(int width, int height)
     set_valign(Gtk::Align::CENTER);
 }
 
-FixedSizeBox::~FixedSizeBox() {
+FixedSizeBox::~FixedSizeBox() { clearChild(); }
+
+void FixedSizeBox::clearChild() {
     if (child_) child_->unparent();
+    child_ = nullptr;
 }
 
 void FixedSizeBox::setChild(Gtk::Widget& child) {
-    if (child_) child_->unparent();
+    clearChild();
     child_ = &child;
     child.set_parent(*this);
 }

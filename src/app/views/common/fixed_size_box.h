@@ -13,6 +13,9 @@ public:
     ~FixedSizeBox() override;
 
     void setChild(Gtk::Widget& child);
+    // A subclass that owns the child calls this in its destructor, before the
+    // child goes away.
+    void clearChild();
 
 protected:
     Gtk::SizeRequestMode get_request_mode_vfunc() const override;

@@ -14,10 +14,10 @@ CommandPaletteActionRowView::CommandPaletteActionRowView(CommandPaletteAction ac
     tile_ = makeIconTile(std::string(symbolName(action)), look.redTile ? "red" : "accent");
     append(*tile_);
     auto* column = makeTextColumn();
-    title_ = makeLine(std::string(title(action)), {"palette-row-title"});
+    title_ = makeLine(std::string(tavrin::title(action)), {"palette-row-title"});
     if (look.redTitle) title_->add_css_class("red");
     column->append(*title_);
-    column->append(*makeLine(std::string(subtitle(action)), {"palette-row-subtitle"}));
+    column->append(*makeLine(std::string(tavrin::subtitle(action)), {"palette-row-subtitle"}));
     append(*column);
     if (look.chevron) {
         chevron_ = makeSymbolImage("chevron.right");
@@ -25,7 +25,7 @@ CommandPaletteActionRowView::CommandPaletteActionRowView(CommandPaletteAction ac
         setAccessibleFlag(*chevron_, Gtk::Accessible::State::HIDDEN, true);
         append(*chevron_);
     }
-    setAccessibleText(*this, Gtk::Accessible::Property::LABEL, std::string(title(action)));
+    setAccessibleText(*this, Gtk::Accessible::Property::LABEL, std::string(tavrin::title(action)));
     setDeletionConfirmation(isDeletionConfirmation);
 }
 

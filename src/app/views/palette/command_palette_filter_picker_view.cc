@@ -1,6 +1,7 @@
 #include "app/views/palette/command_palette_filter_picker_view.h"
 
 #include <gdkmm/frameclock.h>
+#include <gtkmm/adjustment.h>
 #include <gtkmm/viewport.h>
 
 #include "app/viewmodels/command_palette_selection_snap.h"
@@ -72,7 +73,7 @@ CommandPaletteItemFrames CommandPaletteFilterPickerView::measureFrames() const {
         graphene_rect_t bounds;
         auto* chip = chipViews_[i];
         if (chip->get_width() <= 0 ||
-            !gtk_widget_compute_bounds(chip->gobj(), const_cast<GtkWidget*>(viewport->gobj()), &bounds)) {
+            !gtk_widget_compute_bounds(GTK_WIDGET(chip->gobj()), const_cast<GtkWidget*>(viewport->gobj()), &bounds)) {
             continue;
         }
         frames[CommandPaletteFilterChips::frameKey(chips_[i].filter)] = {
@@ -109,7 +110,7 @@ void CommandPaletteFilterPickerView::mapped() {
         },
         log_);
     if (auto clock = get_frame_clock()) {
-        afterPaint_ = clock->signal_after_paint().connect([this] { laidOut(); });
+        afterPaint_ = clock->signal_paint().connect([this] { laidOut(); });
         clock->request_phase(Gdk::FrameClock::Phase::LAYOUT);
     }
 }

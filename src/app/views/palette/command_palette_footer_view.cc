@@ -30,7 +30,6 @@ CommandPaletteFooterView::CommandPaletteFooterView(std::vector<CommandPaletteSho
       leadingBox_(Gtk::Orientation::HORIZONTAL, 8),
       trailingBox_(Gtk::Orientation::HORIZONTAL, 8) {
     add_css_class("palette-footer");
-    set_accessible_role(Gtk::Accessible::Role::GROUP);
     setAccessibleText(*this, Gtk::Accessible::Property::LABEL, "Keyboard shortcuts");
     append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
     row_.set_margin_start(16);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include <gdkmm/frameclock.h>
+#include <gtkmm/adjustment.h>
 
 #include "app/viewmodels/command_palette_selection_snap.h"
 #include "app/views/palette/scrolled_window_scroll_surface.h"
@@ -119,7 +120,7 @@ CommandPaletteItemRowView* CommandPaletteResultsList::rowFor(const std::string& 
 std::optional<CommandPaletteRect> CommandPaletteResultsList::frameOf(CommandPaletteItemRowView& row) const {
     if (!row.get_visible() || row.get_width() <= 0) return std::nullopt;
     graphene_rect_t bounds;
-    if (!gtk_widget_compute_bounds(row.gobj(), const_cast<GtkWidget*>(GTK_WIDGET(gobj())), &bounds)) {
+    if (!gtk_widget_compute_bounds(GTK_WIDGET(row.gobj()), const_cast<GtkWidget*>(GTK_WIDGET(gobj())), &bounds)) {
         return std::nullopt;
     }
     return CommandPaletteRect{bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height};
@@ -157,7 +158,7 @@ void CommandPaletteResultsList::afterLayout(std::function<void()> step) {
     }
     pending_.push_back(std::move(step));
     if (!afterPaint_.connected()) {
-        afterPaint_ = clock->signal_after_paint().connect([this] {
+        afterPaint_ = clock->signal_paint().connect([this] {
             afterPaint_.disconnect();
             auto steps = std::move(pending_);
             pending_.clear();

@@ -12,7 +12,6 @@ namespace tavrin {
 CommandPaletteSelectableRow::CommandPaletteSelectableRow(std::function<void()> activate)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), activate_(std::move(activate)) {
     add_css_class("palette-row");
-    set_accessible_role(Gtk::Accessible::Role::LIST_ITEM);
     setAccessibleFlag(*this, Gtk::Accessible::State::SELECTED, false);
 
     auto click = Gtk::GestureClick::create();

@@ -11,7 +11,6 @@ CommandPaletteShortcutHintView::CommandPaletteShortcutHintView(const CommandPale
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 5), hint_(hint), caps_(Gtk::Orientation::HORIZONTAL, 2) {
     add_css_class("palette-hint");
     set_valign(Gtk::Align::CENTER);
-    set_accessible_role(Gtk::Accessible::Role::GROUP);
     setAccessibleText(*this, Gtk::Accessible::Property::LABEL, hint_.accessibilityLabel());
     caps_.set_valign(Gtk::Align::CENTER);
     for (const auto& key : hint_.keys) {

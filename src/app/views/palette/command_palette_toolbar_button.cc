@@ -38,6 +38,8 @@ CommandPaletteToolbarButton::CommandPaletteToolbarButton(const std::string& shor
     setShortcutDisplay(shortcutDisplay);
 }
 
+CommandPaletteToolbarButton::~CommandPaletteToolbarButton() { clearChild(); }
+
 void CommandPaletteToolbarButton::setShortcutDisplay(const std::string& shortcutDisplay) {
     shortcut_.set_text(shortcutDisplay);
 }

@@ -19,6 +19,7 @@ public:
     static constexpr int kHeight = 28;
 
     CommandPaletteToolbarButton(const std::string& shortcutDisplay, std::function<void()> action);
+    ~CommandPaletteToolbarButton() override;
 
     // A changed hot key.
     void setShortcutDisplay(const std::string& shortcutDisplay);

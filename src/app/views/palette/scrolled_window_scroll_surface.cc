@@ -1,5 +1,7 @@
 #include "app/views/palette/scrolled_window_scroll_surface.h"
 
+#include <gtkmm/adjustment.h>
+
 namespace tavrin {
 
 CommandPaletteRect ScrolledWindowScrollSurface::clipBounds() const {
