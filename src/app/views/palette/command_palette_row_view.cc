@@ -22,7 +22,10 @@ CommandPaletteRowView::CommandPaletteRowView(const SavedCommand& command, Comman
     column->append(*second);
     append(*column);
     ports_.set_valign(Gtk::Align::CENTER);
+    ports_.set_hexpand(false);
     append(ports_);
+    // The dot's own expansion must not spread to the row.
+    status_.set_hexpand(false);
     append(status_);
     append(runButton_);
     runButton_.setActions([this] { model_.run(command_); }, [this] { model_.stop(command_); });

@@ -82,9 +82,11 @@ Gtk::Widget* CommandPaletteSelectableRow::makeIconTile(const std::string& symbol
     tile->add_css_class("palette-icon-tile");
     tile->add_css_class(colour);
     tile->set_size_request(24, 24);
+    tile->set_hexpand(false);
+    tile->set_halign(Gtk::Align::CENTER);
     tile->set_valign(Gtk::Align::CENTER);
     auto* image = makeSymbolImage(symbol);
-    image->set_hexpand(true);
+    image->set_size_request(24, 24);
     image->set_halign(Gtk::Align::CENTER);
     image->set_valign(Gtk::Align::CENTER);
     tile->append(*image);
