@@ -17,6 +17,7 @@
 #include "core/command_store.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
+#include "support/display/widget_tree.h"
 
 namespace tavrin::testing {
 namespace {
@@ -27,17 +28,6 @@ CommandPaletteRect boundsIn(Gtk::Widget& widget, Gtk::Widget& target) {
     graphene_rect_t bounds;
     EXPECT_TRUE(gtk_widget_compute_bounds(widget.gobj(), target.gobj(), &bounds));
     return {bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height};
-}
-
-template <class Widget>
-std::vector<Widget*> descendants(Gtk::Widget& root) {
-    std::vector<Widget*> found;
-    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
-        if (auto* match = dynamic_cast<Widget*>(child)) found.push_back(match);
-        auto deeper = descendants<Widget>(*child);
-        found.insert(found.end(), deeper.begin(), deeper.end());
-    }
-    return found;
 }
 
 class RecordingBeep : public SystemBeep {
