@@ -114,11 +114,9 @@ void CommandPaletteViewState::rebuildDerived() const {
             scope = [members](const SavedCommand& command) { return members->contains(command.id); };
         }
     }
-    if (!admitsNothing) {
-        for (const auto& command : commands) {
-            if (!scope || scope(command)) next.scopedCommands.push_back(command);
-        }
-    }
+    // The scoped list itself is copied out only when read.
+    scopedStale_ = true;
+    scope_ = admitsNothing ? CommandPaletteSearchIndex::Scope([](const SavedCommand&) { return false; }) : scope;
 
     // Items of the level.
     if (std::holds_alternative<CommandPaletteLevel::Commands>(level_.value)) {
@@ -143,9 +141,11 @@ void CommandPaletteViewState::rebuildDerived() const {
             next.paletteItems.push_back(CommandPaletteItem::action(CommandPaletteAction::deletion, deletionLevel->command));
         }
     }
-    for (const auto& item : next.paletteItems) {
+    selectableStale_ = true;
+    for (std::size_t i = 0; i < next.paletteItems.size(); ++i) {
+        const auto& item = next.paletteItems[i];
         if (std::holds_alternative<CommandPaletteItem::Separator>(item.value)) continue;
-        next.selectableItems.push_back(item);
+        next.selectablePositions.push_back(i);
         next.selectableItemIDs.push_back(item.id());
     }
     if (next.selectableItemIDs != derived_.selectableItemIDs) ++idsGeneration_;
@@ -163,6 +163,13 @@ std::vector<CommandPaletteFilter> CommandPaletteViewState::availableFilters() co
 
 const std::vector<SavedCommand>& CommandPaletteViewState::scopedCommands() const {
     ensureDerived();
+    if (scopedStale_) {
+        scopedStale_ = false;
+        derived_.scopedCommands.clear();
+        for (const auto& command : model_->commands().get()) {
+            if (!scope_ || scope_(command)) derived_.scopedCommands.push_back(command);
+        }
+    }
     return derived_.scopedCommands;
 }
 
@@ -173,6 +180,13 @@ const std::vector<CommandPaletteItem>& CommandPaletteViewState::paletteItems() c
 
 const std::vector<CommandPaletteItem>& CommandPaletteViewState::selectableItems() const {
     ensureDerived();
+    if (selectableStale_) {
+        selectableStale_ = false;
+        derived_.selectableItems.clear();
+        for (std::size_t position : derived_.selectablePositions) {
+            derived_.selectableItems.push_back(derived_.paletteItems[position]);
+        }
+    }
     return derived_.selectableItems;
 }
 
@@ -186,7 +200,7 @@ std::optional<CommandPaletteItem> CommandPaletteViewState::selectedItem() const 
     const auto& ids = selectableItemIDs();
     auto found = std::find(ids.begin(), ids.end(), *selectedItemID_);
     if (found == ids.end()) return std::nullopt;
-    return derived_.selectableItems[static_cast<std::size_t>(found - ids.begin())];
+    return derived_.paletteItems[derived_.selectablePositions[static_cast<std::size_t>(found - ids.begin())]];
 }
 
 // --- Change reactions ---

@@ -203,9 +203,13 @@ private:
         std::vector<SavedWorkspace> visibleWorkspaces;
         std::vector<SavedCommand> scopedCommands;
         std::vector<CommandPaletteItem> paletteItems;
-        std::vector<CommandPaletteItem> selectableItems;
+        std::vector<CommandPaletteItem> selectableItems;  // copied out when read
+        std::vector<std::size_t> selectablePositions;     // in paletteItems
         std::vector<std::string> selectableItemIDs;
     };
+    mutable bool scopedStale_ = true;
+    mutable bool selectableStale_ = true;
+    mutable CommandPaletteSearchIndex::Scope scope_;
     mutable Derived derived_;
     mutable CommandPaletteSearchIndex index_;
 

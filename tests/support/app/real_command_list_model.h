@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/services/command_store_adapter.h"
+#include "app/services/detected_ports_store_adapter.h"
 #include "app/services/tmux_client.h"
 #include "app/services/tmux_client_adapter.h"
 #include "app/viewmodels/command_list_model.h"
@@ -13,7 +14,7 @@
 
 namespace tavrin::testing {
 
-// The command list model over the real store in `paths`, the real tmux client
+// The command list model over the real store and port snapshots in `paths`, the real tmux client
 // (zsh, tmux from `tmuxSearch`) and recents in `settingsFile`.
 inline std::shared_ptr<CommandListModel> makeRealCommandListModel(
     const ApplicationPaths& paths, std::shared_ptr<MainLoopRuntime> runtime, const std::filesystem::path& settingsFile,
@@ -21,6 +22,8 @@ inline std::shared_ptr<CommandListModel> makeRealCommandListModel(
     CommandListModel::Services services;
     services.runtime = std::move(runtime);
     services.store = std::make_shared<CommandStoreAdapter>(paths);
+    // A run clears and writes the command's port snapshot.
+    services.detectedPortsStore = std::make_shared<DetectedPortsStoreAdapter>(paths);
     services.tmuxClient = std::make_shared<TmuxClientAdapter>(std::make_shared<TmuxClient>(
         std::nullopt, paths, std::filesystem::path("/bin/zsh"), CommandListModel::kOpenFileLimit, tmuxSearch));
     services.recentCommandStore = std::make_shared<RecentCommandStore>(

@@ -13,6 +13,27 @@ bool isPorts(const CommandPaletteViewState& state) {
            std::holds_alternative<CommandPaletteFilter::Ports>(state.selectedFilter().value);
 }
 
+// The field's keys call the state's operations; its edits are the query.
+CommandPaletteSearchField::Callbacks fieldCallbacks(const std::weak_ptr<CommandPaletteViewState>& weak) {
+    auto call = [weak](auto operation) {
+        return [weak, operation] {
+            if (auto state = weak.lock()) operation(*state);
+        };
+    };
+    CommandPaletteSearchField::Callbacks callbacks;
+    callbacks.onTextChanged = [weak](const std::string& text) {
+        if (auto state = weak.lock()) state->setQuery(text);
+    };
+    callbacks.onMoveUp = call([](CommandPaletteViewState& state) { state.moveSelection(-1); });
+    callbacks.onMoveDown = call([](CommandPaletteViewState& state) { state.moveSelection(1); });
+    callbacks.onMoveLeft = call([](CommandPaletteViewState& state) { state.moveFilter(-1); });
+    callbacks.onMoveRight = call([](CommandPaletteViewState& state) { state.moveFilter(1); });
+    callbacks.onSubmit = call([](CommandPaletteViewState& state) { state.activateSelectedItem(); });
+    callbacks.onCommandSubmit = call([](CommandPaletteViewState& state) { state.startOrStopSelectedCommand(); });
+    callbacks.onCancel = call([](CommandPaletteViewState& state) { state.navigateBackOrDismiss(); });
+    return callbacks;
+}
+
 CommandPaletteRowActions rowActions(const std::weak_ptr<CommandPaletteViewState>& weak) {
     CommandPaletteRowActions actions;
     actions.openCommand = [weak](const SavedCommand& command) {
@@ -38,7 +59,7 @@ CommandPaletteView::CommandPaletteView(std::shared_ptr<CommandPaletteViewState> 
       state_(std::move(state)),
       makePortsView_(std::move(makePortsView)),
       card_(Gtk::Orientation::VERTICAL, 0),
-      searchField_(state_),
+      searchField_(fieldCallbacks(state_)),
       filters_([weak = std::weak_ptr<CommandPaletteViewState>(state_)](
                    const CommandPaletteFilter& filter) {
                    if (auto state = weak.lock()) state->setSelectedFilter(filter);
@@ -70,6 +91,8 @@ CommandPaletteView::CommandPaletteView(std::shared_ptr<CommandPaletteViewState> 
     card_.append(footer_);
     setChild(card_);
 
+    connections_.emplace_back(
+        state_->signalFocusRequested().connect([this] { searchField_.requestFocus(state_->searchFocusRequest()); }));
     connections_.emplace_back(state_->signalChanged().connect([this] { redraw(); }));
     connections_.emplace_back(state_->signalItemsChanged().connect([this] { showItems(); }));
     connections_.emplace_back(
@@ -90,6 +113,7 @@ CommandPaletteView::CommandPaletteView(std::shared_ptr<CommandPaletteViewState> 
     showItems();
     results_.setSelectedItemID(state_->selectedItemID());
     redraw();
+    searchField_.requestFocus(state_->searchFocusRequest());
 }
 
 CommandPaletteView::~CommandPaletteView() { clearChild(); }
@@ -105,7 +129,7 @@ void CommandPaletteView::redraw() {
     const auto& level = state_->level();
     const auto& filter = state_->selectedFilter();
     searchField_.setPlaceholder(CommandPaletteCardTexts::searchPlaceholder(level, filter));
-    searchField_.showQuery();
+    searchField_.setQuery(state_->query());
     const auto submenu = CommandPaletteCardTexts::submenuTitle(level);
     filters_.set_visible(!submenu);
     header_.set_visible(submenu.has_value());

@@ -13,8 +13,8 @@
 #include "app/views/palette/command_palette_filter_picker_view.h"
 #include "app/views/palette/command_palette_footer_view.h"
 #include "app/views/palette/command_palette_results_list.h"
+#include "app/views/palette/command_palette_search_field.h"
 #include "app/views/palette/command_palette_submenu_header.h"
-#include "app/views/placeholders/command_palette_search_field_stand_in.h"
 
 namespace tavrin {
 
@@ -38,7 +38,7 @@ public:
     ~CommandPaletteView() override;
 
     CommandPaletteViewState& state() { return *state_; }
-    CommandPaletteSearchFieldStandIn& searchField() { return searchField_; }
+    CommandPaletteSearchField& searchField() { return searchField_; }
     CommandPaletteFilterPickerView& filterPicker() { return filters_; }
     CommandPaletteSubmenuHeader& submenuHeader() { return header_; }
     CommandPaletteResultsList& resultsList() { return results_; }
@@ -57,7 +57,7 @@ private:
     PortsViewFactory makePortsView_;
     Gtk::Box card_;
     Gtk::Box searchArea_;
-    CommandPaletteSearchFieldStandIn searchField_;
+    CommandPaletteSearchField searchField_;
     CommandPaletteFilterPickerView filters_;
     CommandPaletteSubmenuHeader header_;
     Gtk::Box resultArea_;
