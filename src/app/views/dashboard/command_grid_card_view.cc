@@ -20,6 +20,8 @@ CommandGridCardView::CommandGridCardView(CommandListModel& model, CommandRunCont
     title_.set_hexpand(true);
     titleRow_.append(title_);
     status_.set_valign(Gtk::Align::CENTER);
+    // The dot inside expands; the status itself stays at the trailing edge.
+    status_.set_hexpand(false);
     titleRow_.append(status_);
     append(titleRow_);
 
@@ -40,10 +42,12 @@ CommandGridCardView::CommandGridCardView(CommandListModel& model, CommandRunCont
     details_.set_hexpand(true);
     append(details_);
 
-    ports_.set_hexpand(true);
-    ports_.set_halign(Gtk::Align::FILL);
+    ports_.set_halign(Gtk::Align::START);
     ports_.set_valign(Gtk::Align::CENTER);
     bottomRow_.append(ports_);
+    // A hidden ports view takes no room: the space keeps the button trailing.
+    runSpace_.set_hexpand(true);
+    bottomRow_.append(runSpace_);
     run_.set_halign(Gtk::Align::END);
     run_.setActions([this] { if (command_) runControl_.run(*command_); },
                     [this] { if (command_) runControl_.stop(*command_); });

@@ -73,6 +73,7 @@ private:
     Gtk::Label commandLine_;
     Gtk::Box bottomRow_{Gtk::Orientation::HORIZONTAL, 8};
     CompactCommandPortsView ports_;
+    Gtk::Box runSpace_;
     CommandRunButton run_{app::CommandRuntimeState::idle, nullptr, nullptr};
     ItemMenu menu_;
 };
