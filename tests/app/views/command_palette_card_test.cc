@@ -8,7 +8,6 @@
 #include "app/viewmodels/glib_main_loop_runtime.h"
 #include "app/views/common/application_style.h"
 #include "app/views/palette/command_palette_action_row_view.h"
-#include "app/views/palette/command_palette_filter_chip.h"
 #include "app/views/palette/command_palette_row_view.h"
 #include "app/views/palette/command_palette_shortcut_hint_view.h"
 #include "app/views/palette/command_palette_toolbar_button.h"
@@ -148,7 +147,7 @@ TEST_F(CommandPaletteCardTest, ChipStrip) {
     start({api});
     auto titles = [&] {
         std::vector<std::string> out;
-        for (auto* chip : card->filterPicker().chips()) out.push_back(chip->title());
+        for (auto* chip : card->filterPicker().chips()) out.push_back(chip->titleLabel().get_text());
         return out;
     };
     EXPECT_EQ(titles(), (std::vector<std::string>{"All", "Running", "Ports"}));

@@ -5,7 +5,6 @@
 #include <gtkmm/viewport.h>
 
 #include "app/viewmodels/command_palette_selection_snap.h"
-#include "app/views/palette/command_palette_filter_chip.h"
 #include "app/views/palette/scrolled_window_scroll_surface.h"
 
 namespace tavrin {
@@ -38,11 +37,17 @@ void CommandPaletteFilterPickerView::setWorkspaces(const std::vector<SavedWorksp
     chips_ = std::move(chips);
     for (auto* view : chipViews_) content_.remove(*view);
     chipViews_.clear();
-    for (const auto& chip : chips_) {
-        auto* view = Gtk::make_managed<CommandPaletteFilterChip>(chip.title, [this, filter = chip.filter] {
+    // A chip's click goes to the palette; the chips redraw when the palette
+    // hands the new filter back.
+    const FilterChipSelection<CommandPaletteFilter> selection(
+        [this] { return selected_; },
+        [this](CommandPaletteFilter filter) {
             if (select_) select_(filter);
-        });
-        view->setSelected(chip.filter == selected_);
+        },
+        selectionChanged_);
+    for (const auto& chip : chips_) {
+        auto* view = Gtk::make_managed<Chip>(chip.title, chip.filter, selection);
+        view->set_focusable(false);
         content_.append(*view);
         chipViews_.push_back(view);
     }
@@ -51,7 +56,7 @@ void CommandPaletteFilterPickerView::setWorkspaces(const std::vector<SavedWorksp
 void CommandPaletteFilterPickerView::setSelectedFilter(const CommandPaletteFilter& filter) {
     if (filter == selected_) return;
     selected_ = filter;
-    for (std::size_t i = 0; i < chips_.size(); ++i) chipViews_[i]->setSelected(chips_[i].filter == selected_);
+    selectionChanged_.emit();
     if (!get_mapped()) {
         snap(nullptr, "selection");
         return;

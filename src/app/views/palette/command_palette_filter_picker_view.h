@@ -11,10 +11,10 @@
 #include "app/viewmodels/command_palette_scroll_log.h"
 #include "app/viewmodels/command_palette_scroll_view_reference.h"
 #include "app/viewmodels/command_palette_scroll_view_resolver.h"
+#include "app/views/common/filter_chip_button.h"
 
 namespace tavrin {
 
-class CommandPaletteFilterChip;
 class ScrolledWindowScrollSurface;
 
 // The palette's row of filter chips: "All", "Running", "Ports", then one per
@@ -26,6 +26,7 @@ class ScrolledWindowScrollSurface;
 class CommandPaletteFilterPickerView : public Gtk::ScrolledWindow {
 public:
     using Select = std::function<void(const CommandPaletteFilter&)>;
+    using Chip = FilterChipButton<CommandPaletteFilter>;
 
     CommandPaletteFilterPickerView(Select select, CommandPaletteScrollLog log = commandPaletteScrollLog());
     ~CommandPaletteFilterPickerView() override;
@@ -34,7 +35,7 @@ public:
     void setWorkspaces(const std::vector<SavedWorkspace>& workspaces);
     void setSelectedFilter(const CommandPaletteFilter& filter);
 
-    const std::vector<CommandPaletteFilterChip*>& chips() const { return chipViews_; }
+    const std::vector<Chip*>& chips() const { return chipViews_; }
     // The chips' frames as last reported, in the strip's document.
     const CommandPaletteItemFrames& itemFrames() const { return itemFrames_; }
 
@@ -49,8 +50,10 @@ private:
     CommandPaletteScrollLog log_;
     Gtk::Box content_;
     std::vector<CommandPaletteFilterChips::Chip> chips_;
-    std::vector<CommandPaletteFilterChip*> chipViews_;
+    std::vector<Chip*> chipViews_;
     CommandPaletteFilter selected_ = CommandPaletteFilter::all();
+    // Tells the chips the selection changed.
+    sigc::signal<void()> selectionChanged_;
     CommandPaletteItemFrames itemFrames_;
     std::shared_ptr<ScrolledWindowScrollSurface> surface_;
     CommandPaletteScrollViewReference reference_;
