@@ -79,6 +79,7 @@ void TavrinApplication::on_startup() {
     CommandPalettePanelController::Dependencies palette;
     palette.model = model;
     palette.defaults = defaults_;
+    palette.runtime = runtime_;
     palette.seams.clipboard = std::make_shared<GdkClipboard>();
     palette.seams.beep = std::make_shared<GdkSystemBeep>();
     palette.userTime = [this] { return userTime(); };

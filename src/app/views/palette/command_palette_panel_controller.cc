@@ -80,7 +80,7 @@ void CommandPalettePanelController::installContent(CommandPaletteActions actions
         return;
     }
     CommandPaletteWindowRoot::Dependencies rootDependencies{dependencies_.model, keyRouter_, dependencies_.defaults,
-                                                            dependencies_.seams};
+                                                            dependencies_.seams, dependencies_.runtime};
     root_ = Gtk::make_managed<CommandPaletteWindowRoot>(std::move(rootDependencies), std::move(actions), dismiss);
     panel_.set_child(*root_);
 }

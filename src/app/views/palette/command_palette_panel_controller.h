@@ -38,6 +38,8 @@ public:
         std::shared_ptr<CommandListModel> model;
         std::shared_ptr<SettingsStore> defaults;
         CommandPaletteViewState::Seams seams;
+        // The runtime of the Ports filter's table.
+        std::shared_ptr<MainLoopRuntime> runtime;
         // The X time of the user's latest key or click, to present the panel with.
         std::function<std::uint32_t()> userTime;
     };

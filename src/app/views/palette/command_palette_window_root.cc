@@ -5,6 +5,8 @@
 #include <giomm/file.h>
 #include <gtkmm/gestureclick.h>
 
+#include "app/views/ports/system_ports_view.h"
+
 namespace tavrin {
 
 CommandPaletteWindowRoot::CommandPaletteWindowRoot(Dependencies dependencies, CommandPaletteActions actions,
@@ -15,8 +17,11 @@ CommandPaletteWindowRoot::CommandPaletteWindowRoot(Dependencies dependencies, Co
                                              dependencies.keyRouter, std::move(dependencies.seams));
     state_->syncKeyRouter();
     reloadWorkspaces();
-    card_ = Gtk::make_managed<CommandPaletteInterimCard>(state_);
-    card_->set_size_request(kCardWidth, kCardHeight);
+    CommandPaletteView::PortsViewFactory makePortsView;
+    if (auto runtime = dependencies.runtime) {
+        makePortsView = [runtime](const std::string& query) { return Gtk::make_managed<SystemPortsView>(runtime, query); };
+    }
+    card_ = Gtk::make_managed<CommandPaletteView>(state_, std::move(makePortsView));
     card_->set_halign(Gtk::Align::CENTER);
     card_->set_valign(Gtk::Align::CENTER);
     card_->set_expand(true);

@@ -9,7 +9,7 @@
 #include "app/viewmodels/command_palette_key_router.h"
 #include "app/viewmodels/command_palette_panel.h"
 #include "app/viewmodels/command_palette_view_state.h"
-#include "app/views/palette/command_palette_interim_card.h"
+#include "app/views/palette/command_palette_view.h"
 #include "core/settings_store.h"
 
 namespace tavrin {
@@ -31,6 +31,8 @@ public:
         // The "workspaceData" setting's store; none reads no workspaces.
         std::shared_ptr<SettingsStore> defaults;
         CommandPaletteViewState::Seams seams;
+        // The runtime of the Ports filter's table; none shows no table.
+        std::shared_ptr<MainLoopRuntime> runtime;
     };
 
     CommandPaletteWindowRoot(Dependencies dependencies, CommandPaletteActions actions, std::function<void()> dismiss);
@@ -44,7 +46,7 @@ public:
 
     CommandPaletteViewState& state() { return *state_; }
     CommandPaletteSearchField& searchField() { return card_->searchField(); }
-    CommandPaletteInterimCard& card() { return *card_; }
+    CommandPaletteView& card() { return *card_; }
     void reloadWorkspaces();
 
 private:
@@ -52,7 +54,7 @@ private:
 
     std::shared_ptr<SettingsStore> defaults_;
     std::shared_ptr<CommandPaletteViewState> state_;
-    CommandPaletteInterimCard* card_ = nullptr;
+    CommandPaletteView* card_ = nullptr;
     std::function<void()> dismiss_;
     int margin_ = 0;
     Glib::RefPtr<Gio::FileMonitor> settingsMonitor_;
