@@ -27,4 +27,8 @@ struct RawValues<CommandSortOrder> {
 // their custom order in both directions: descending is not ascending reversed.
 std::vector<SavedCommand> sorted(CommandSortOrder order, std::vector<SavedCommand> commands);
 
+// The command `sorted` would put first, found in one pass without copying;
+// null for an empty list.
+const SavedCommand* firstSorted(CommandSortOrder order, const std::vector<const SavedCommand*>& commands);
+
 }  // namespace tavrin

@@ -1,5 +1,7 @@
 #include "app/shell/tavrin_application.h"
 
+#include "app/services/feed_software_updater.h"
+#include "app/services/update_build_configuration.h"
 #include "app/services/xdg_autostart_login_item.h"
 
 #include <glibmm/main.h>
@@ -67,7 +69,14 @@ void TavrinApplication::on_startup() {
     installApplicationStyle(Gdk::Display::get_default());
 
     defaults_ = std::make_shared<SettingsStore>();
+    observedDefaults_ = std::make_shared<ObservedSettingsStore>(defaults_);
     runtime_ = std::make_shared<GlibMainLoopRuntime>();
+    std::weak_ptr<MainLoopRuntime> loop = runtime_;
+    updateController_ = std::make_shared<UpdateController>(
+        std::make_shared<FeedSoftwareUpdater>(FeedSoftwareUpdater::applicationConfiguration(
+            defaults_, [loop](std::function<void()> work) {
+                if (auto runtime = loop.lock()) runtime->postToMain(std::move(work));
+            })));
     settings_ = std::make_shared<AppSettings>(
         defaults_,
         std::make_shared<XdgAutostartLoginItem>(kApplicationID, XdgAutostartLoginItem::runningExecutable()), runtime_);
@@ -144,7 +153,16 @@ void TavrinApplication::openMainWindow() {
     window.set_title("Tavrin");
     window.set_default_size(kDefaultWidth, kDefaultHeight);
     add_window(window);
-    rootView_ = Gtk::make_managed<TavrinRootView>(delegate_, *settings_, runtime_, filter_, selectedCommandID_,
+    MainWindowServices services{delegate_->sharedModel(),
+                                settings_,
+                                *updateController_,
+                                *hotKeys_->hotKeyManager(),
+                                hotKeys_->commandPaletteHotKeyManager(),
+                                observedDefaults_,
+                                runtime_,
+                                eventMonitor_,
+                                buildVersion()};
+    rootView_ = Gtk::make_managed<TavrinRootView>(delegate_, std::move(services), filter_, selectedCommandID_,
                                                   [this] { openMainWindow(); });
     window.set_child(*rootView_);
     window.signal_close_request().connect(

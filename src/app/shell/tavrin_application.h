@@ -15,6 +15,8 @@
 #include "app/viewmodels/observed.h"
 #include "app/viewmodels/app_settings.h"
 #include "app/views/palette/command_palette_panel_controller.h"
+#include "app/viewmodels/observed_settings_store.h"
+#include "app/viewmodels/update_controller.h"
 #include "core/settings_store.h"
 
 namespace tavrin {
@@ -37,6 +39,7 @@ public:
     Observed<std::optional<Uuid>>& selectedCommandID() { return selectedCommandID_; }
     AppDelegate& delegate() { return *delegate_; }
     AppSettings& settings() { return *settings_; }
+    UpdateController& updateController() { return *updateController_; }
     HotKeyManagers& hotKeys() { return *hotKeys_; }
     CommandPalettePanelController& palette() { return *palette_; }
     // Absent until the root view was first shown.
@@ -61,6 +64,8 @@ private:
 
     std::shared_ptr<SettingsStore> defaults_;
     std::shared_ptr<AppSettings> settings_;
+    std::shared_ptr<ObservedSettingsStore> observedDefaults_;
+    std::shared_ptr<UpdateController> updateController_;
     std::shared_ptr<MainLoopRuntime> runtime_;
     std::shared_ptr<HotKeyGrabBackend> hotKeyBackend_;
     std::shared_ptr<ApplicationEventMonitor> eventMonitor_;

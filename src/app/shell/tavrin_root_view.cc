@@ -10,17 +10,16 @@
 
 namespace tavrin {
 
-TavrinRootView::TavrinRootView(std::shared_ptr<AppDelegate> delegate, AppSettings& settings,
-                               std::shared_ptr<MainLoopRuntime> runtime,
+TavrinRootView::TavrinRootView(std::shared_ptr<AppDelegate> delegate, MainWindowServices services,
                                Observed<std::optional<CommandListFilter>>& filter,
                                Observed<std::optional<Uuid>>& selectedCommandID, std::function<void()> openMainWindow)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       delegate_(std::move(delegate)),
-      settings_(settings),
+      settings_(services.settings),
       filter_(filter),
       selectedCommandID_(selectedCommandID),
       openMainWindow_(std::move(openMainWindow)),
-      commandList_(delegate_->sharedModel(), std::move(runtime), filter, selectedCommandID) {
+      commandList_(std::move(services), filter, selectedCommandID) {
     commandList_.set_vexpand(true);
     append(commandList_);
     signal_map().connect([this] { configureAppShell(); });
@@ -79,7 +78,7 @@ void TavrinRootView::configureAppShell() {
         });
     auto* content = Gtk::make_managed<AlertOverlayView>(*list, model->alert(), [model] { model->setAlert(std::nullopt); });
     auto& statusItem = delegate_->configureMenuBar(
-        [this](std::function<void(bool)> handler) { settings_.setMenuBarVisibilityHandler(std::move(handler)); });
+        [this](std::function<void(bool)> handler) { settings_->setMenuBarVisibilityHandler(std::move(handler)); });
     if (auto* controller = dynamic_cast<StatusItemController*>(&statusItem)) controller->setContent(content);
 
     // 5-6.

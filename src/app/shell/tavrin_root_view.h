@@ -12,7 +12,8 @@
 #include "app/viewmodels/observed.h"
 #include "app/viewmodels/app_settings.h"
 #include "app/views/editor/command_editor_view.h"
-#include "app/views/placeholders/command_list_view.h"
+#include "app/views/window/command_list_view.h"
+#include "app/views/window/main_window_services.h"
 
 namespace tavrin {
 
@@ -22,9 +23,9 @@ namespace tavrin {
 // navigation handlers and the status item's popover content.
 class TavrinRootView : public Gtk::Box {
 public:
-    TavrinRootView(std::shared_ptr<AppDelegate> delegate, AppSettings& settings,
-                   std::shared_ptr<MainLoopRuntime> runtime, Observed<std::optional<CommandListFilter>>& filter,
-                   Observed<std::optional<Uuid>>& selectedCommandID, std::function<void()> openMainWindow);
+    TavrinRootView(std::shared_ptr<AppDelegate> delegate, MainWindowServices services,
+                   Observed<std::optional<CommandListFilter>>& filter, Observed<std::optional<Uuid>>& selectedCommandID,
+                   std::function<void()> openMainWindow);
     ~TavrinRootView() override;
 
     CommandListView& commandList() { return commandList_; }
@@ -37,7 +38,7 @@ private:
     void presentEditor(const SavedCommand& command);
 
     std::shared_ptr<AppDelegate> delegate_;
-    AppSettings& settings_;
+    std::shared_ptr<AppSettings> settings_;
     Observed<std::optional<CommandListFilter>>& filter_;
     Observed<std::optional<Uuid>>& selectedCommandID_;
     std::function<void()> openMainWindow_;

@@ -12,6 +12,8 @@
 #include "app/viewmodels/hot_key_managers.h"
 #include "app/viewmodels/command_list_model_fixture.h"
 #include "app/viewmodels/fake_hot_key_backend.h"
+#include "application_fixture.h"
+#include "support/app/no_updates.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
 
@@ -41,6 +43,8 @@ public:
 
 class RootViewTest : public CommandListModelTest {
 protected:
+    ApplicationFixture app;
+    UpdateController updates{std::make_shared<NoUpdates>()};
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<FakeHotKeyBackend> backend = std::make_shared<FakeHotKeyBackend>();
     std::shared_ptr<HotKeyManagers> hotKeys;
@@ -78,18 +82,33 @@ protected:
         window.set_visible(false);
     }
     void showRoot() {
-        root = Gtk::make_managed<TavrinRootView>(delegate, *settingsModel, runtime, filter, selection, [] {});
+        MainWindowServices services{model,
+                                    settingsModel,
+                                    updates,
+                                    *hotKeys->hotKeyManager(),
+                                    hotKeys->commandPaletteHotKeyManager(),
+                                    std::make_shared<ObservedSettingsStore>(settings),
+                                    runtime,
+                                    app.monitor(),
+                                    "1.0"};
+        root = Gtk::make_managed<TavrinRootView>(delegate, std::move(services), filter, selection, [] {});
         window.set_child(*root);
         showAndWait(window);
     }
     std::string link(const std::string& rest) { return "tavrin://" + rest; }
+    std::vector<std::string> dashboardTitles() {
+        std::vector<std::string> titles;
+        if (auto* dashboard = root->commandList().dashboard()) {
+            for (const auto& command : dashboard->table().commands()) titles.push_back(command.displayTitle());
+        }
+        return titles;
+    }
 };
 
 TEST_F(RootViewTest, ShownItStartsOnTheDashboardAndInstallsTheStatusItem) {
     showRoot();
-    EXPECT_EQ(root->commandList().visiblePage(), "dashboard");
-    EXPECT_EQ(selection.get(), std::nullopt);
-    EXPECT_EQ(root->commandList().rowTexts(), (std::vector<std::string>{"web — Idle", "worker — Idle"}));
+    EXPECT_EQ(root->commandList().visibleDestination(), "dashboard");
+    EXPECT_EQ(dashboardTitles(), (std::vector<std::string>{"web", "worker"}));
     ASSERT_NE(statusItem, nullptr);
     EXPECT_NE(statusItem->statusItem(), nullptr);  // "showMenuBarIcon" defaults to on
     settingsModel->setShowMenuBarIcon(false);
@@ -118,8 +137,8 @@ TEST_F(RootViewTest, ALinkBeforeTheWindowRunsOnceItIsShown) {
     showRoot();
     EXPECT_EQ(selection.get(), saved[1].id);
     EXPECT_EQ(filter.get(), CommandListFilter::detail);
-    EXPECT_TRUE(iterateUntil([&] { return root->commandList().visiblePage() == "detail"; }));
-    EXPECT_EQ(root->commandList().detailTitle(), "worker");
+    EXPECT_TRUE(iterateUntil([&] { return root->commandList().visibleDestination() == "detail"; }));
+    EXPECT_EQ(root->commandList().detail()->title(), "worker");
 }
 
 TEST_F(RootViewTest, AnEditLinkOpensTheEditorWhichStaysOpenOnARefusedSave) {
@@ -140,13 +159,15 @@ TEST_F(RootViewTest, AnEditLinkOpensTheEditorWhichStaysOpenOnARefusedSave) {
     EXPECT_EQ(model->commands().get()[0].command, "echo changed");
 }
 
-TEST_F(RootViewTest, ASectionLinkKeepsTheSelection) {
+TEST_F(RootViewTest, ASectionLinkShowsItsSection) {
     showRoot();
     selection.set(saved[0].id);
     delegate->openURLs({link("tab/ports")});
     EXPECT_EQ(filter.get(), CommandListFilter::ports);
-    EXPECT_EQ(selection.get(), saved[0].id);
-    EXPECT_TRUE(iterateUntil([&] { return root->commandList().visiblePage() == "ports"; }));
+    // The link leaves the selection alone; the window empties it, since no
+    // command is visible on Ports.
+    EXPECT_EQ(selection.get(), std::nullopt);
+    EXPECT_TRUE(iterateUntil([&] { return root->commandList().visibleDestination() == "ports"; }));
     for (const std::string& bad : {link("tab/detail"), link("tab/dashboard?x"), link("tab/ports/more"), link("TAB/ports")}) {
         delegate->openURLs({bad});
         EXPECT_EQ(filter.get(), CommandListFilter::ports) << bad;
