@@ -13,6 +13,7 @@
 #include "core/command_store.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
+#include "support/display/widget_tree.h"
 
 namespace tavrin::testing {
 namespace {
@@ -33,17 +34,6 @@ public:
 private:
     CommandListModel*& model_;
 };
-
-template <class Widget>
-std::vector<Widget*> descendants(Gtk::Widget& root) {
-    std::vector<Widget*> found;
-    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
-        if (auto* match = dynamic_cast<Widget*>(child)) found.push_back(match);
-        auto deeper = descendants<Widget>(*child);
-        found.insert(found.end(), deeper.begin(), deeper.end());
-    }
-    return found;
-}
 
 class CommandTableViewTest : public CommandListModelTest {
 protected:
@@ -164,6 +154,11 @@ TEST_F(CommandTableViewTest, ColumnsRowsAndTextsAsPlainText) {
     EXPECT_EQ(cell(0, CommandTableColumn::status).statusView()->get_width(), 18);
     EXPECT_EQ(cell(0, CommandTableColumn::run).runButton()->get_width(), 30);
     EXPECT_EQ(cell(0, CommandTableColumn::run).runButton()->get_height(), 26);
+    // The columns fit the window: the run button is drawn whole inside it.
+    graphene_rect_t bounds;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(cell(0, CommandTableColumn::run).runButton()->gobj()),
+                                          GTK_WIDGET(window.gobj()), &bounds));
+    EXPECT_LE(bounds.origin.x + bounds.size.width, window.get_width());
     screenshot("light");
 
     auto settings = Gtk::Settings::get_default();
