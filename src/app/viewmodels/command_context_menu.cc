@@ -2,6 +2,22 @@
 
 namespace tavrin {
 
+void appendCommandEditingItems(std::vector<MenuItemDescriptor>& items, const SavedCommand& command,
+                               const CommandContextMenuActions& actions) {
+    auto with = [&command](const std::function<void(const SavedCommand&)>& action) -> std::function<void()> {
+        if (!action) return {};
+        return [action, command] { action(command); };
+    };
+    items.push_back({"Edit", "pencil", false, with(actions.edit)});
+    items.push_back({"Duplicate", "plus.square.on.square", false, with(actions.duplicate)});
+    if (actions.removeFromWorkspace) {
+        items.push_back({"Remove from Workspace", "rectangle.stack.badge.minus", false,
+                         with(actions.removeFromWorkspace)});
+    }
+    items.push_back(MenuItemDescriptor::makeSeparator());
+    items.push_back({"Delete", "trash", true, with(actions.requestDeletion)});
+}
+
 std::vector<MenuItemDescriptor> commandContextMenuItems(const SavedCommand& command, app::CommandRuntimeState state,
                                                         const CommandContextMenuActions& actions) {
     using app::CommandRuntimeState;
@@ -37,14 +53,7 @@ std::vector<MenuItemDescriptor> commandContextMenuItems(const SavedCommand& comm
         items.push_back({"Restart", "arrow.clockwise", false, restart});
     }
     items.push_back(MenuItemDescriptor::makeSeparator());
-    items.push_back({"Edit", "pencil", false, with(actions.edit)});
-    items.push_back({"Duplicate", "plus.square.on.square", false, with(actions.duplicate)});
-    if (actions.removeFromWorkspace) {
-        items.push_back({"Remove from Workspace", "rectangle.stack.badge.minus", false,
-                         with(actions.removeFromWorkspace)});
-    }
-    items.push_back(MenuItemDescriptor::makeSeparator());
-    items.push_back({"Delete", "trash", true, with(actions.requestDeletion)});
+    appendCommandEditingItems(items, command, actions);
     return items;
 }
 

@@ -28,6 +28,11 @@ struct CommandContextMenuActions {
 // Open in, Copy Path, Restart (running only), a separator, Edit, Duplicate,
 // Remove from Workspace (with a workspace only), a separator, Delete.
 // The start or stop item reads the state again when it is chosen.
+// The tail every command menu shares: Edit, Duplicate, Remove from Workspace
+// (with a workspace only), a separator, Delete.
+void appendCommandEditingItems(std::vector<MenuItemDescriptor>& items, const SavedCommand& command,
+                               const CommandContextMenuActions& actions);
+
 std::vector<MenuItemDescriptor> commandContextMenuItems(const SavedCommand& command, app::CommandRuntimeState state,
                                                         const CommandContextMenuActions& actions);
 

@@ -27,14 +27,7 @@ std::vector<MenuItemDescriptor> commandGridCardMenuItems(const SavedCommand& com
     MenuItemDescriptor openIn{"Open in", "arrow.up.forward.app", false, with(actions.openIn)};
     openIn.enabled = static_cast<bool>(actions.openIn);
     items.push_back(std::move(openIn));
-    items.push_back({"Edit", "pencil", false, with(actions.edit)});
-    items.push_back({"Duplicate", "plus.square.on.square", false, with(actions.duplicate)});
-    if (actions.removeFromWorkspace) {
-        items.push_back({"Remove from Workspace", "rectangle.stack.badge.minus", false,
-                         with(actions.removeFromWorkspace)});
-    }
-    items.push_back(MenuItemDescriptor::makeSeparator());
-    items.push_back({"Delete", "trash", true, with(actions.requestDeletion)});
+    appendCommandEditingItems(items, command, actions);
     return items;
 }
 

@@ -1,0 +1,165 @@
+// The card grid with 100 and with 5,000 commands in a 1080 x 760 window: the
+// cards built for the first frame (the same whatever the list's length) and
+// the time from handing the dashboard its commands to that frame. Needs an X
+// display; without DISPLAY it starts a private Xvfb of its own.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtkmm.h>
+#include <gtkmm/init.h>
+
+#include "app/viewmodels/glib_main_loop_runtime.h"
+#include "app/views/dashboard/command_dashboard_view.h"
+#include "core/command_store.h"
+#include "summary_reporter.h"
+
+extern char** environ;
+
+namespace {
+
+std::filesystem::path root;
+std::map<int, double> cardsByCount;
+
+class NoClipboard : public tavrin::Clipboard {
+public:
+    void setText(const std::string&) override {}
+};
+
+// Every command idle: the grid's own work is measured, not tmux's.
+class IdleRunControl : public tavrin::CommandRunControl {
+public:
+    tavrin::app::CommandRuntimeState runtimeState(const tavrin::SavedCommand&) const override {
+        return tavrin::app::CommandRuntimeState::idle;
+    }
+    void run(const tavrin::SavedCommand&) override {}
+    void stop(const tavrin::SavedCommand&) override {}
+    void restart(const tavrin::SavedCommand&) override {}
+};
+
+std::shared_ptr<tavrin::CommandListModel> modelWith(int count) {
+    const auto data = root / ("data-" + std::to_string(count));
+    std::vector<tavrin::SavedCommand> commands;
+    for (int i = 0; i < count; ++i) {
+        commands.push_back(tavrin::SavedCommand::make(tavrin::Uuid::random(), "command " + std::to_string(i),
+                                                      "/srv/project-" + std::to_string(i), "npm run dev -- --port " +
+                                                      std::to_string(3000 + i), tavrin::Timestamp::now()));
+    }
+    tavrin::ApplicationPaths paths{data};
+    tavrin::CommandStore(paths).save(commands, 1);
+    static auto runtime = std::make_shared<tavrin::GlibMainLoopRuntime>();
+    auto recents = std::make_shared<tavrin::RecentCommandStore>(std::make_shared<tavrin::SettingsStore>(
+        tavrin::SettingsStore::kApplicationDomain, root / "settings.json"));
+    return tavrin::CommandListModel::createForApplication(paths, recents, runtime, std::make_shared<NoClipboard>());
+}
+
+void FirstFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto model = modelWith(count);
+    IdleRunControl control;
+    double cards = 0;
+    for (auto _ : state) {
+        Gtk::Window window;
+        window.set_default_size(1080, 760);
+        tavrin::CommandDashboardView dashboard(model, control, {});
+        window.set_child(dashboard);
+        bool painted = false;
+        auto start = std::chrono::steady_clock::now();
+        dashboard.setCommands(model->commands().get(), tavrin::CommandDisplayMode::grid);
+        window.present();
+        auto clock = window.get_frame_clock();
+        auto handler = g_signal_connect(clock->gobj(), "after-paint",
+                                        G_CALLBACK(+[](GdkFrameClock*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
+                                        &painted);
+        auto deadline = start + std::chrono::seconds(30);
+        while (!painted && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        g_signal_handler_disconnect(clock->gobj(), handler);
+        if (!painted) state.SkipWithError("no frame within 30 s");
+        cards = static_cast<double>(dashboard.grid()->cardsCreated());
+        window.unset_child();
+        window.hide();
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+    state.counters["cards_created"] = cards;
+    cardsByCount[count] = cards;
+}
+BENCHMARK(FirstFrame)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A private display for the run when none is given.
+pid_t startDisplay() {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
+    // Quiet, and holding none of our output open should we end early.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                          nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    std::string number;
+    char c = 0;
+    while (pid > 0 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(pipeFds[0]);
+    if (pid <= 0 || number.empty()) return -1;
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    return pid;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    pid_t display = -1;
+    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
+        display = startDisplay();
+        if (display < 0) {
+            std::fprintf(stderr, "no X display\n");
+            return 1;
+        }
+    }
+    ::setenv("GDK_BACKEND", "x11", 1);
+    ::setenv("GTK_A11Y", "none", 1);
+    gtk_init();
+    Gtk::init_gtkmm_internals();
+    std::string pattern = (std::filesystem::temp_directory_path() / "app_ui_command_grid_bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 1;
+    root = pattern;
+    tavrin::bench::SummaryReporter reporter;
+    const bool ran = tavrin::bench::runBenchmarks(argc, argv, &reporter);
+    std::filesystem::remove_all(root);
+    if (ran) {
+        const double small = reporter.realTime("FirstFrame/100/iterations:5/manual_time");
+        const double large = reporter.realTime("FirstFrame/5000/iterations:5/manual_time");
+        // GTK's grid keeps a fixed number of rows built around the visible ones:
+        // a short list is built whole, a long one only up to that bound.
+        std::printf("Cards built for the first frame: %.0f at 100 commands, %.0f at 1,000, %.0f at 5,000 "
+                    "(target: the same at 100 and 5,000)\n",
+                    cardsByCount[100], cardsByCount[1000], cardsByCount[5000]);
+        std::printf("First frame at 5,000 commands: %.1f ms, at 100: %.1f ms (target within 2x, %.2fx)\n", large,
+                    small, large / small);
+    }
+    const int status = ran ? 0 : 1;
+    if (display > 0) {
+        ::kill(display, SIGTERM);
+        ::waitpid(display, nullptr, 0);
+    }
+    return status;
+}
