@@ -90,6 +90,11 @@ protected:
         }
         return titles;
     }
+    static std::vector<std::string> titles(const std::vector<SavedCommand>& commands) {
+        std::vector<std::string> shown;
+        for (const auto& command : commands) shown.push_back(command.displayTitle());
+        return shown;
+    }
 };
 
 TEST_F(MainWindowTest, ItOpensAt1080By760NeverShrinksBelowItsMinimumAndTheDividerStopsAtItsBounds) {
@@ -151,7 +156,7 @@ TEST_F(MainWindowTest, TheToolbarItemsStandInOrderAndRealClicksStoreTheSortOrder
     EXPECT_EQ(settings->stringValue("commandDisplayMode"), "grid");
     ASSERT_NE(view->grid(), nullptr);
     EXPECT_EQ(view->dashboard()->presentation(), DashboardPresentation::grid);
-    EXPECT_EQ(view->grid()->cardTitles(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(titles(view->grid()->commands()), (std::vector<std::string>{"a", "b", "c"}));
     screenshot("grid");
     clickOn(toolbar().listSegment());
     EXPECT_EQ(settings->stringValue("commandDisplayMode"), "list");

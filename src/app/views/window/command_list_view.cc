@@ -139,7 +139,6 @@ void CommandListView::showDestination() {
                 if (alive.lock()) retired_.clear();
             });
         }
-        grid_ = nullptr;
         shown_ = makeDestination(destination);
         shown_->set_hexpand(true);
         shown_->set_vexpand(true);
@@ -173,8 +172,6 @@ std::unique_ptr<Gtk::Widget> CommandListView::makeDestination(CommandListFilter 
         confirmDashboardDeletion(title, std::move(confirmed));
     };
     auto dashboard = std::make_unique<CommandDashboardView>(services_.model, *services_.model, std::move(actions));
-    grid_ = Gtk::make_managed<CommandGridView>([this](const SavedCommand& command) { state_.openCommand(command); });
-    dashboard->setGridView(*grid_);
     if (!emptyState_) emptyState_ = std::make_unique<CommandEmptyStateView>();
     dashboard->setEmptyStateView(*emptyState_);
     return dashboard;
@@ -184,7 +181,6 @@ void CommandListView::refreshDashboard() {
     auto* shown = dashboard();
     if (!shown) return;
     auto commands = state_.dashboardCommands();
-    if (grid_) grid_->setCommands(commands);
     shown->setCommands(std::move(commands), state_.commandDisplayMode());
 }
 

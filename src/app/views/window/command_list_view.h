@@ -17,7 +17,6 @@
 #include "app/views/common/command_empty_state_view.h"
 #include "app/views/common/deletion_confirmation_dialog.h"
 #include "app/views/dashboard/command_dashboard_view.h"
-#include "app/views/placeholders/command_grid_view.h"
 #include "app/views/placeholders/command_sidebar_view.h"
 #include "app/views/placeholders/command_workspace_view.h"
 #include "app/views/window/main_window_services.h"
@@ -55,7 +54,7 @@ public:
     CommandDashboardView* dashboard() { return dynamic_cast<CommandDashboardView*>(shown_.get()); }
     CommandWorkspaceView* detail() { return dynamic_cast<CommandWorkspaceView*>(shown_.get()); }
     // The dashboard's grid while the dashboard shows.
-    CommandGridView* grid() { return dashboard() ? grid_ : nullptr; }
+    CommandGridView* grid() { return dashboard() ? dashboard()->grid() : nullptr; }
     // Present once the content was first shown.
     MainWindowSheets* sheets() { return sheets_.get(); }
     AppAlertPresenter* alertPresenter() { return alerts_.get(); }
@@ -88,7 +87,6 @@ private:
     std::vector<std::unique_ptr<Gtk::Widget>> retired_;
     std::string shownName_;
     std::optional<bool> shownWithWorkspace_;
-    CommandGridView* grid_ = nullptr;  // owned by the dashboard
     // Lent to each dashboard; taken back before that dashboard goes, so it
     // never dies inside its parent.
     std::unique_ptr<CommandEmptyStateView> emptyState_;
