@@ -9,7 +9,10 @@ CommandSidebarNavigation::CommandSidebarNavigation(SidebarNavigationState state,
     });
 }
 
-CommandSidebarNavigation::~CommandSidebarNavigation() { *alive_ = false; }
+CommandSidebarNavigation::~CommandSidebarNavigation() {
+    selectionChanged_.disconnect();
+    *alive_ = false;
+}
 
 void CommandSidebarNavigation::chooseDestination(CommandListFilter destination) { state_.selection.set(destination); }
 

@@ -3,10 +3,11 @@
 #include <memory>
 #include <optional>
 
+#include <sigc++/connection.h>
+
 #include "app/models/command_list_filter.h"
 #include "app/viewmodels/main_loop_runtime.h"
 #include "app/viewmodels/observed.h"
-#include "app/viewmodels/scoped_connection.h"
 #include "core/uuid.h"
 
 namespace tavrin {
@@ -48,7 +49,7 @@ public:
 private:
     SidebarNavigationState state_;
     MainLoopRuntime& runtime_;
-    ScopedConnection selectionChanged_;
+    sigc::connection selectionChanged_;
     // Deferred work that runs after this is gone does nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -12,6 +12,7 @@
 
 #include "app/viewmodels/command_table_drop.h"
 #include "app/viewmodels/command_table_order.h"
+#include "app/views/common/dropped_text.h"
 
 namespace tavrin {
 namespace {
@@ -30,13 +31,6 @@ constexpr std::array<ColumnLayout, 5> kColumns{{
     {CommandTableColumn::ports, "Ports", 90, false},
     {CommandTableColumn::run, "", 42, false},
 }};
-
-std::optional<std::string> droppedText(const Glib::ValueBase& value) {
-    if (!G_VALUE_HOLDS_STRING(value.gobj())) return std::nullopt;
-    const char* text = g_value_get_string(value.gobj());
-    if (!text) return std::nullopt;
-    return std::string(text);
-}
 
 }  // namespace
 
