@@ -12,6 +12,7 @@
 #include "app/views/common/application_style.h"
 #include "app/views/sidebar/command_sidebar_view.h"
 #include "core/command_store.h"
+#include "support/app/callback_software_updater.h"
 #include "support/app/sample_images.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
@@ -34,20 +35,10 @@ private:
     std::shared_ptr<CommandListModel>& model_;
 };
 
-class ReadyLaterUpdater : public SoftwareUpdater {
-public:
-    void start(Callbacks given) override { callbacks = std::move(given); }
-    bool automaticallyChecksForUpdates() const override { return false; }
-    void checkForUpdatesInBackground() override {}
-    bool canCheckForUpdates() const override { return true; }
-    void checkForUpdates() override {}
-    Callbacks callbacks;
-};
-
 class CommandSidebarViewTest : public CommandListModelTest {
 protected:
     ModelRunControl control{model};
-    std::shared_ptr<ReadyLaterUpdater> updater = std::make_shared<ReadyLaterUpdater>();
+    std::shared_ptr<CallbackSoftwareUpdater> updater = std::make_shared<CallbackSoftwareUpdater>();
     UpdateController updateController{updater};
     Observed<std::optional<CommandListFilter>> selection{CommandListFilter::dashboard};
     Observed<std::optional<Uuid>> selectedWorkspaceID;
@@ -185,7 +176,8 @@ protected:
         }
         FAIL() << "no item " << title;
     }
-    void drag(Gtk::Widget& from, Gtk::Widget& to) {
+    // `hovering` runs over the target, before the button comes up.
+    void drag(Gtk::Widget& from, Gtk::Widget& to, const std::function<void()>& hovering = {}) {
         auto start = centreOf(from);
         auto end = centreOf(to);
         pressButton(start);
@@ -194,6 +186,7 @@ protected:
             movePointer({start.x + (end.x - start.x) * step / 10, start.y + (end.y - start.y) * step / 10});
             iterateFor(std::chrono::milliseconds(40));
         }
+        if (hovering) hovering();
         releaseButton();
     }
 };
@@ -385,7 +378,12 @@ TEST_F(CommandSidebarViewTest, RealDragsReorderWorkspacesAndAddCommands) {
     auto b = workspace("B", {});
     auto c = workspace("C", {});
     start(commands, {a, b, c});
-    drag(row(a).name(), row(c).name());
+    drag(row(a).name(), row(c).name(), [&] {
+        EXPECT_TRUE(iterateUntil([&] { return row(c).isDropTargeted(); }));
+        EXPECT_TRUE(row(c).has_css_class("drop-targeted"));
+        EXPECT_FALSE(row(b).isDropTargeted());
+        screenshot("drop-target");
+    });
     ASSERT_TRUE(iterateUntil([&] { return workspaces().size() == 3 && workspaces()[2].name == "A"; }));
     std::string order;
     for (const auto& w : workspaces()) order += w.name;
