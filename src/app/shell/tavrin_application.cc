@@ -24,7 +24,12 @@ public:
     bool hasMainWindow() const override { return application_.mainWindow_ != nullptr; }
     bool isMainWindowVisibleAndActive() const override {
         auto* window = application_.mainWindow_.get();
-        return window && window->get_visible() && window->is_active();
+        if (!window || !window->get_visible()) return false;
+        // A hot key's grab takes the keyboard focus from GTK's point of view
+        // while the key is down, so GTK calls our window inactive just then;
+        // the window manager's active window does not change.
+        if (auto active = x11::activeWindow()) return x11::windowOf(*window) == active;
+        return window->is_active();
     }
     void presentMainWindow() override {
         if (auto* window = application_.mainWindow_.get()) window->present(application_.userTime());

@@ -22,22 +22,8 @@ namespace {
 
 using State = app::CommandRuntimeState;
 
-// The model's own run, stop and restart.
-class ModelRunControl : public CommandRunControl {
-public:
-    explicit ModelRunControl(std::shared_ptr<CommandListModel>& model) : model_(model) {}
-    State runtimeState(const SavedCommand& c) const override { return model_->runtimeState(c); }
-    void run(const SavedCommand& c) override { model_->run(c); }
-    void stop(const SavedCommand& c) override { model_->stop(c); }
-    void restart(const SavedCommand& c) override { model_->restart(c); }
-
-private:
-    std::shared_ptr<CommandListModel>& model_;
-};
-
 class CommandSidebarViewTest : public CommandListModelTest {
 protected:
-    ModelRunControl control{model};
     std::shared_ptr<CallbackSoftwareUpdater> updater = std::make_shared<CallbackSoftwareUpdater>();
     UpdateController updateController{updater};
     Observed<std::optional<CommandListFilter>> selection{CommandListFilter::dashboard};
@@ -113,7 +99,7 @@ protected:
         };
         actions.editCommand = [this](const SavedCommand& c) { asked.push_back("edit " + c.displayTitle()); };
         actions.removeCommand = [this](const SavedCommand& c) { asked.push_back("delete " + c.displayTitle()); };
-        CommandSidebarServices services{model, control, updateController, settings,
+        CommandSidebarServices services{model, updateController, settings,
                                         std::make_shared<GlibMainLoopRuntime>()};
         sidebar = std::make_unique<CommandSidebarView>(SidebarNavigationState{selection, selectedWorkspaceID,
                                                                               selectedCommandID},

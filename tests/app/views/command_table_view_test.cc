@@ -164,6 +164,11 @@ TEST_F(CommandTableViewTest, ColumnsRowsAndTextsAsPlainText) {
     EXPECT_EQ(cell(0, CommandTableColumn::status).statusView()->get_width(), 18);
     EXPECT_EQ(cell(0, CommandTableColumn::run).runButton()->get_width(), 30);
     EXPECT_EQ(cell(0, CommandTableColumn::run).runButton()->get_height(), 26);
+    // The columns fit the window: the run button is drawn whole inside it.
+    graphene_rect_t bounds;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(cell(0, CommandTableColumn::run).runButton()->gobj()),
+                                          GTK_WIDGET(window.gobj()), &bounds));
+    EXPECT_LE(bounds.origin.x + bounds.size.width, window.get_width());
     screenshot("light");
 
     auto settings = Gtk::Settings::get_default();

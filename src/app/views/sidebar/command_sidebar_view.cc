@@ -161,8 +161,7 @@ WorkspaceCommandSidebarRowView* CommandSidebarView::makeCommandView(const SavedC
     row.showMenu = [this](std::vector<MenuItemDescriptor> items, Gtk::Widget& widget, double x, double y) {
         showMenu(std::move(items), widget, x, y);
     };
-    return Gtk::make_managed<WorkspaceCommandSidebarRowView>(command, *services_.model, services_.runControl,
-                                                             std::move(row));
+    return Gtk::make_managed<WorkspaceCommandSidebarRowView>(command, *services_.model, std::move(row));
 }
 
 void CommandSidebarView::toggleWorkspace(const Uuid& id) {

@@ -12,7 +12,6 @@
 
 #include "app/viewmodels/command_list_model.h"
 #include "app/viewmodels/command_row_states.h"
-#include "app/viewmodels/command_run_control.h"
 #include "app/viewmodels/command_sidebar_expansion.h"
 #include "app/viewmodels/command_sidebar_navigation.h"
 #include "app/viewmodels/update_controller.h"
@@ -41,7 +40,6 @@ struct CommandSidebarActions {
 // What the sidebar reads and calls besides the window's navigation.
 struct CommandSidebarServices {
     std::shared_ptr<CommandListModel> model;
-    CommandRunControl& runControl;
     UpdateController& updateController;
     // Keeps "expandedWorkspaceIDs".
     std::shared_ptr<SettingsStore> userDefaults;

@@ -13,10 +13,9 @@
 namespace tavrin {
 
 WorkspaceCommandSidebarRowView::WorkspaceCommandSidebarRowView(SavedCommand command, CommandListModel& model,
-                                                               CommandRunControl& runControl,
                                                                WorkspaceCommandRowActions actions)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 8), command_(std::move(command)), model_(model),
-      runControl_(runControl), actions_(std::move(actions)) {
+      actions_(std::move(actions)) {
     add_css_class("workspace-command-row");
     set_hexpand(true);
     set_size_request(-1, 26);
@@ -112,12 +111,12 @@ void WorkspaceCommandSidebarRowView::setSelected(bool selected) {
 
 std::vector<MenuItemDescriptor> WorkspaceCommandSidebarRowView::menuItems() {
     SidebarCommandMenuActions menuActions;
-    menuActions.runControl = &runControl_;
+    menuActions.runControl = &model_;
     menuActions.edit = actions_.edit;
     // The copy is the model's alone: it joins no workspace.
     menuActions.duplicate = [&model = model_](const SavedCommand& c) { model.duplicate(c); };
     menuActions.remove = actions_.remove;
-    return sidebarCommandMenuItems(command_, runControl_.runtimeState(command_), menuActions);
+    return sidebarCommandMenuItems(command_, model_.runtimeState(command_), menuActions);
 }
 
 }  // namespace tavrin

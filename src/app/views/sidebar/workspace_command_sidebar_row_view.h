@@ -10,7 +10,6 @@
 
 #include "app/models/favicon_image.h"
 #include "app/viewmodels/command_list_model.h"
-#include "app/viewmodels/command_run_control.h"
 #include "app/viewmodels/menu_item_descriptor.h"
 #include "app/views/common/command_status_view.h"
 #include "core/saved_command.h"
@@ -31,8 +30,8 @@ struct WorkspaceCommandRowActions {
 // stops, restarts, edits, duplicates and deletes it.
 class WorkspaceCommandSidebarRowView : public Gtk::Box {
 public:
-    WorkspaceCommandSidebarRowView(SavedCommand command, CommandListModel& model, CommandRunControl& runControl,
-                                   WorkspaceCommandRowActions actions);
+    // Starts, stops, restarts and duplicates through the model itself.
+    WorkspaceCommandSidebarRowView(SavedCommand command, CommandListModel& model, WorkspaceCommandRowActions actions);
 
     void setCommand(SavedCommand command);
     const SavedCommand& command() const { return command_; }
@@ -50,7 +49,6 @@ private:
 
     SavedCommand command_;
     CommandListModel& model_;
-    CommandRunControl& runControl_;
     WorkspaceCommandRowActions actions_;
     bool selected_ = false;
     std::optional<FaviconImage> favicon_;
