@@ -18,6 +18,24 @@ void appendCommandEditingItems(std::vector<MenuItemDescriptor>& items, const Sav
     items.push_back({"Delete", "trash", true, with(actions.requestDeletion)});
 }
 
+MenuItemDescriptor startOrStopMenuItem(const SavedCommand& command, app::CommandRuntimeState state,
+                                       CommandRunControl* runControl) {
+    using app::CommandRuntimeState;
+    const bool running = state == CommandRuntimeState::running;
+    MenuItemDescriptor toggle{running ? "Stop" : "Start", running ? "stop.fill" : "play.fill", false, {}};
+    toggle.enabled = state != CommandRuntimeState::starting && state != CommandRuntimeState::stopping;
+    if (runControl) {
+        toggle.action = [runControl, command] {
+            if (runControl->runtimeState(command) == CommandRuntimeState::running) {
+                runControl->stop(command);
+            } else {
+                runControl->run(command);
+            }
+        };
+    }
+    return toggle;
+}
+
 std::vector<MenuItemDescriptor> commandContextMenuItems(const SavedCommand& command, app::CommandRuntimeState state,
                                                         const CommandContextMenuActions& actions) {
     using app::CommandRuntimeState;
@@ -28,18 +46,7 @@ std::vector<MenuItemDescriptor> commandContextMenuItems(const SavedCommand& comm
     };
 
     const bool running = state == CommandRuntimeState::running;
-    MenuItemDescriptor toggle{running ? "Stop" : "Start", running ? "stop.fill" : "play.fill", false, {}};
-    toggle.enabled = state != CommandRuntimeState::starting && state != CommandRuntimeState::stopping;
-    if (auto* control = actions.runControl) {
-        toggle.action = [control, command] {
-            if (control->runtimeState(command) == CommandRuntimeState::running) {
-                control->stop(command);
-            } else {
-                control->run(command);
-            }
-        };
-    }
-    items.push_back(std::move(toggle));
+    items.push_back(startOrStopMenuItem(command, state, actions.runControl));
     items.push_back({"Shell", "rectangle.split.2x1", false, with(actions.open)});
     MenuItemDescriptor openIn{"Open in", "", false, with(actions.openIn)};
     openIn.enabled = static_cast<bool>(actions.openIn);

@@ -24,6 +24,12 @@ struct CommandContextMenuActions {
     std::function<void(const SavedCommand&)> requestDeletion;
 };
 
+// "Stop" while running, else "Start"; off while starting or stopping. It
+// reads the state again when chosen, so a run that ended while the menu was
+// open is started rather than stopped.
+MenuItemDescriptor startOrStopMenuItem(const SavedCommand& command, app::CommandRuntimeState state,
+                                       CommandRunControl* runControl);
+
 // The menu of one command as its run state is now: start or stop, Shell,
 // Open in, Copy Path, Restart (running only), a separator, Edit, Duplicate,
 // Remove from Workspace (with a workspace only), a separator, Delete.

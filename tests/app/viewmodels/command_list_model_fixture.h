@@ -41,6 +41,7 @@ struct CommandListModelProbe {
         model.detectedEndpointsByCommandID_.set(std::move(endpoints));
     }
     void setBranches(std::map<Uuid, std::string> branches) { model.gitBranchesByCommandID_.set(std::move(branches)); }
+    void setFavicons(std::map<Uuid, FaviconImage> images) { model.faviconImagesByCommandID_.set(std::move(images)); }
     void setKnownSessions(std::optional<std::set<Uuid>> ids) { model.knownSessionCommandIDs_ = std::move(ids); }
     const std::optional<std::set<Uuid>>& knownSessions() const { return model.knownSessionCommandIDs_; }
     const std::map<Uuid, TmuxTerminalConfiguration>& cachedConfigurations() const {

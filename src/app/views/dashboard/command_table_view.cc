@@ -12,6 +12,7 @@
 #include "app/viewmodels/command_table_drop.h"
 #include "app/viewmodels/command_table_order.h"
 #include "app/views/dashboard/command_drag_payload.h"
+#include "app/views/common/dropped_text.h"
 
 namespace tavrin {
 namespace {
