@@ -208,7 +208,10 @@ TEST_F(MainWindowTest, EachDestinationShowsItsViewAndTheSelectionFollows) {
     EXPECT_EQ(filter.get(), std::nullopt);
     EXPECT_EQ(view->visibleDestination(), "dashboard");
     EXPECT_EQ(tableTitles(), std::vector<std::string>{"api"});
-    EXPECT_EQ(view->sidebar().highlightedRowText(), "Backend (1)");
+    auto* backend = view->sidebar().workspaceRows(view->state().workspaces()[0].id);
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend->workspaceView().name().get_text(), "Backend");
+    EXPECT_TRUE(backend->workspaceView().has_css_class("selected-workspace"));
     screenshot("workspace");
 
     // Opening from the workspace's table shows the detail and leaves the workspace.

@@ -15,8 +15,10 @@ CommandListView::CommandListView(MainWindowServices services, Observed<std::opti
     : services_(std::move(services)),
       state_(services_.model, services_.defaults, filter, selectedCommandID),
       toolbar_(state_, services_.commandPaletteHotKeyManager),
-      sidebar_(filter, state_.selectedWorkspaceID, selectedCommandID, services_.model, services_.updateController,
-               CommandSidebarView::Actions{
+      sidebar_(SidebarNavigationState{filter, state_.selectedWorkspaceID, selectedCommandID},
+               CommandSidebarServices{services_.model, services_.updateController, services_.defaults->store(),
+                                      services_.runtime},
+               CommandSidebarActions{
                    [this] { state_.sheets().isCreatingWorkspace.set(true); },
                    [this](const std::string& payload, const SavedWorkspace& target) {
                        return state_.handleDrop(payload, target);
@@ -26,7 +28,8 @@ CommandListView::CommandListView(MainWindowServices services, Observed<std::opti
                    [this](const SavedCommand& command) { state_.openCommand(command); },
                    [this](const SavedCommand& command) { state_.sheets().commandToEdit.set(command); },
                    [this](const SavedCommand& command) { state_.sheets().requestCommandDeletion(command); },
-               }) {
+               },
+               state_.workspaces(), state_.sortedCommands()) {
     add_css_class("command-list-view");
     set_size_request(kMinimumWidth, kMinimumHeight);
 

@@ -12,7 +12,7 @@
 #include "app/viewmodels/command_palette_hot_key_manager.h"
 #include "app/viewmodels/main_window_state.h"
 #include "app/viewmodels/scoped_connection.h"
-#include "app/views/placeholders/command_palette_toolbar_button.h"
+#include "app/views/palette/command_palette_toolbar_button.h"
 #include "app/views/window/mcp_setup_popover_view.h"
 
 namespace tavrin {
