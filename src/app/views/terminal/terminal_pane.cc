@@ -1,0 +1,88 @@
+#include "app/views/terminal/terminal_pane.h"
+
+namespace tavrin {
+
+TerminalPane::TerminalPane(std::shared_ptr<CommandListModel> model, MainLoopRuntime& runtime,
+                           const SavedCommand& command, std::function<void(const SavedCommand&)> editCommand)
+    : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
+      model_(std::move(model)),
+      runtime_(runtime),
+      editCommand_(std::move(editCommand)),
+      state_(runtime,
+             [model = model_](const SavedCommand& shown, std::function<void(TerminalPaneState::OptionalConfiguration)> done) {
+                 model->terminalConfigurationForDisplay(shown, std::move(done));
+             }),
+      headerSlot_(Gtk::Orientation::HORIZONTAL, 8),
+      quickActionsSlot_(Gtk::Orientation::HORIZONTAL, 8) {
+    add_css_class("terminal-pane");
+    set_hexpand(true);
+    set_vexpand(true);
+
+    // Until the header of its own lands: the title and the edit action.
+    headerSlot_.add_css_class("terminal-header-slot");
+    headerTitle_.set_hexpand(true);
+    headerTitle_.set_xalign(0);
+    headerTitle_.set_ellipsize(Pango::EllipsizeMode::END);
+    editButton_.set_label("Edit Command");
+    editButton_.signal_clicked().connect([this] {
+        if (state_.command() && editCommand_) editCommand_(*state_.command());
+    });
+    headerSlot_.append(headerTitle_);
+    headerSlot_.append(editButton_);
+    append(headerSlot_);
+
+    hostSlot_.set_hexpand(true);
+    hostSlot_.set_vexpand(true);
+    stack_.add(hostSlot_, "terminal");
+    stack_.add(placeholder_, "placeholder");
+    stack_.set_hexpand(true);
+    stack_.set_vexpand(true);
+    area_.set_child(stack_);
+    area_.add_overlay(overlay_);
+    area_.set_hexpand(true);
+    area_.set_vexpand(true);
+    append(area_);
+
+    quickActionsSlot_.add_css_class("terminal-quick-actions-slot");
+    append(quickActionsSlot_);
+
+    stateChanged_ = state_.signalChanged().connect([this] { render(); });
+    state_.show(command);
+    render();
+}
+
+TerminalPane::~TerminalPane() {
+    stateChanged_.disconnect();
+    // Detached while still in the tree: VTE cannot drop a pty of an unrooted widget.
+    host_.reset();
+}
+
+void TerminalPane::setCommand(const SavedCommand& command) { state_.show(command); }
+
+void TerminalPane::render() {
+    if (state_.command()) headerTitle_.set_text(state_.command()->displayTitle());
+    const auto& loaded = state_.loadedConfiguration();
+    if (loaded) {
+        auto sessionLoaded = [this] { state_.sessionLoaded(); };
+        if (!host_) {
+            host_ = std::make_unique<TerminalHost>(model_, runtime_, loaded->configuration, sessionLoaded);
+            hostSlot_.append(*host_);
+        } else {
+            host_->update(loaded->configuration, sessionLoaded);
+        }
+        stack_.set_visible_child("terminal");
+    } else {
+        // The terminal goes with its configuration, which disconnects it.
+        host_.reset();
+        if (state_.isLoading()) {
+            placeholder_.showProgress("Opening terminal…");
+        } else {
+            placeholder_.showMessage("terminal", "Terminal Unavailable", "Select the command again to reconnect.");
+        }
+        stack_.set_visible_child("placeholder");
+    }
+    bool switching = state_.isSwitchingTerminal();
+    if (switching != overlay_.get_visible()) overlay_.setShown(switching);
+}
+
+}  // namespace tavrin
