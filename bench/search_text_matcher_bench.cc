@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/saved_command.h"
+#include "core/search_text_matcher.h"
 #include "summary_reporter.h"
 
 namespace {
@@ -56,6 +57,19 @@ void runQuery(benchmark::State& state, const std::string& query, bool withExtras
     state.counters["matched"] = static_cast<double>(matched);
 }
 
+// As a list search runs: the query's terms folded and the locale read once per pass.
+void runPreparedQuery(benchmark::State& state, const std::string& text) {
+    const Corpus& data = corpus();
+    std::size_t matched = 0;
+    for (auto _ : state) {
+        matched = 0;
+        const tavrin::SearchQuery query(text);
+        for (std::size_t i = 0; i < data.commands.size(); ++i) matched += data.commands[i].matchesSearch(query, data.extras[i]);
+        benchmark::DoNotOptimize(matched);
+    }
+    state.counters["matched"] = static_cast<double>(matched);
+}
+
 // A typical two-term query: a project and a role, partly by subsequence.
 void BM_MatchesSearch_TwoTerms(benchmark::State& state) { runQuery(state, "web devsrv", false); }
 // As the palette calls it, with the command line and the port as extra values.
@@ -64,6 +78,8 @@ void BM_MatchesSearch_TwoTermsWithExtras(benchmark::State& state) { runQuery(sta
 void BM_MatchesSearch_SecondTermMissesEverything(benchmark::State& state) { runQuery(state, "src zqx", true); }
 // A term with an accent takes the locale-aware search on every value.
 void BM_MatchesSearch_AccentedTerm(benchmark::State& state) { runQuery(state, "café übersicht", true); }
+void BM_MatchesSearch_PreparedTwoTerms(benchmark::State& state) { runPreparedQuery(state, "api 3010"); }
+void BM_MatchesSearch_PreparedAccentedTerm(benchmark::State& state) { runPreparedQuery(state, "café übersicht"); }
 
 }  // namespace
 
@@ -71,15 +87,25 @@ BENCHMARK(BM_MatchesSearch_TwoTerms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchesSearch_TwoTermsWithExtras)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchesSearch_SecondTermMissesEverything)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchesSearch_AccentedTerm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchesSearch_PreparedTwoTerms)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchesSearch_PreparedAccentedTerm)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     tavrin::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const char* name : {"BM_MatchesSearch_TwoTerms", "BM_MatchesSearch_TwoTermsWithExtras",
-                             "BM_MatchesSearch_SecondTermMissesEverything", "BM_MatchesSearch_AccentedTerm"}) {
+                             "BM_MatchesSearch_SecondTermMissesEverything", "BM_MatchesSearch_AccentedTerm",
+                             "BM_MatchesSearch_PreparedTwoTerms", "BM_MatchesSearch_PreparedAccentedTerm"}) {
         double ms = reporter.realTime(name);
         if (ms == ms) std::printf("%s: %.2f ms per pass over 5,000 commands (target: 8 ms)\n", name, ms);
+    }
+    const double accented = reporter.realTime("BM_MatchesSearch_PreparedAccentedTerm");
+    const double ascii = reporter.realTime("BM_MatchesSearch_PreparedTwoTerms");
+    if (accented == accented && ascii == ascii) {
+        std::printf("\"café übersicht\" with terms folded once per pass: %.2f ms (target: 8 ms), %.2fx the ASCII "
+                    "two-term query \"api 3010\"\n",
+                    accented, accented / ascii);
     }
     return 0;
 }

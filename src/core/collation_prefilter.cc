@@ -107,7 +107,11 @@ bool CollationPrefilter::mayContain(std::string_view text, const std::vector<std
     textWeights_.clear();
     bool contractionPossible = false;
     for (std::size_t offset = 0; offset < text.size();) {
-        const Character& entry = character(static_cast<UChar32>(nextCodePoint(text, offset)));
+        // Most texts are ASCII: those characters need no decoding and are always known.
+        const auto byte = static_cast<unsigned char>(text[offset]);
+        const Character& entry = byte < 0x80 && !common_.empty() && common_[byte].known
+                                     ? (++offset, common_[byte])
+                                     : character(static_cast<UChar32>(nextCodePoint(text, offset)));
         if (!entry.orderSafe) return true;
         for (std::uint8_t i = 0; i < entry.weightCount; ++i) textWeights_.push_back(entry.weights[i]);
         contractionPossible = contractionPossible || entry.continuesContraction;

@@ -10,6 +10,8 @@
 
 namespace tavrin {
 
+class SearchQuery;
+
 // One saved shell command. Built through `make`, the alias is trimmed and an
 // empty one is absent; decoded or assigned values are kept as given.
 struct SavedCommand {
@@ -30,6 +32,8 @@ struct SavedCommand {
     // Every term of the query must match the alias, the title, the folder's
     // name, the folder, or one of the caller's extra values.
     bool matchesSearch(const std::string& query, const std::vector<std::string>& additionalValues = {}) const;
+    // The same with the query prepared once for a whole list.
+    bool matchesSearch(const SearchQuery& query, const std::vector<std::string>& additionalValues = {}) const;
 
     Json toJson() const;
     static SavedCommand fromJson(const Json& json);  // throws JsonDecodingError

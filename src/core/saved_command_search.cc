@@ -4,16 +4,17 @@
 #include <vector>
 
 #include "core/saved_command.h"
-#include "core/search_engines.h"
 #include "core/search_text_matcher.h"
 #include "core/standardized_path.h"
-#include "core/text.h"
 
 namespace tavrin {
 
 bool SavedCommand::matchesSearch(const std::string& query, const std::vector<std::string>& additionalValues) const {
-    const std::vector<std::string_view> pieces = SearchTextMatcher::searchTerms(query);
-    if (pieces.empty()) return true;
+    return matchesSearch(SearchQuery(query), additionalValues);
+}
+
+bool SavedCommand::matchesSearch(const SearchQuery& query, const std::vector<std::string>& additionalValues) const {
+    if (!query.hasTerms()) return true;
 
     std::vector<std::string_view> values{alias ? std::string_view(*alias) : std::string_view(), displayTitle(),
                                          lastPathComponent(workingDirectory), workingDirectory};
@@ -29,9 +30,7 @@ bool SavedCommand::matchesSearch(const std::string& query, const std::vector<std
         worthTrying[i] = !values[i].empty() && std::find(values.begin(), values.begin() + i, values[i]) == values.begin() + i;
     }
 
-    const std::string localeSetting = collationLocaleSetting();
-    for (std::string_view piece : pieces) {
-        const SearchTerm term(piece, localeSetting);
+    for (const SearchTerm& term : query.terms()) {
         bool matched = false;
         for (std::size_t i = 0; i < values.size() && !matched; ++i) {
             if (!worthTrying[i]) continue;

@@ -50,10 +50,36 @@ bool SearchEngines::localeContains(std::string_view text, const std::u16string& 
         patternWeights_ = prefilter_->termWeights(term);
     }
     if (!prefilter_->mayContain(text, patternWeights_)) return false;
+    // In ASCII text each character is then one collation element and none
+    // contract, so the prefilter's run of equal weights is the match itself.
+    if (asciiSearchImpliesSubstring_ && !patternWeights_.empty() && isAscii(text)) return true;
     search_->setText(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
                      status);
     if (U_FAILURE(status)) return false;
     int32_t found = search_->first(status);
+    return U_SUCCESS(status) && found != USEARCH_DONE;
+}
+
+bool SearchEngines::localeContainsIgnoringCase(std::string_view text, std::string_view term) {
+    if (text.empty() || term.empty() || !collator_) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(icu::StringPiece(term.data(), static_cast<int32_t>(term.size())));
+    const icu::UnicodeString target = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (!secondarySearch_) {
+        secondaryCollator_.reset(collator_->clone());
+        if (!secondaryCollator_) return false;
+        secondaryCollator_->setStrength(icu::Collator::SECONDARY);
+        secondarySearch_ = std::make_unique<icu::StringSearch>(pattern, target, secondaryCollator_.get(), nullptr, status);
+        if (U_FAILURE(status)) {
+            secondarySearch_.reset();
+            return false;
+        }
+    } else {
+        secondarySearch_->setPattern(pattern, status);
+        secondarySearch_->setText(target, status);
+        if (U_FAILURE(status)) return false;
+    }
+    int32_t found = secondarySearch_->first(status);
     return U_SUCCESS(status) && found != USEARCH_DONE;
 }
 

@@ -40,6 +40,10 @@ public:
 
     icu::BreakIterator* characters() { return characters_.get(); }
 
+    // Containment with case ignored but accents kept (secondary strength):
+    // "command" finds "Command's", "e" does not find "é".
+    bool localeContainsIgnoringCase(std::string_view text, std::string_view term);
+
 private:
     explicit SearchEngines(std::string setting);
     bool checkAsciiCollation() const;
@@ -51,6 +55,8 @@ private:
     std::unique_ptr<CollationPrefilter> prefilter_;
     std::vector<std::uint16_t> patternWeights_;
     std::unique_ptr<icu::BreakIterator> characters_;
+    std::unique_ptr<icu::RuleBasedCollator> secondaryCollator_;  // made on first use
+    std::unique_ptr<icu::StringSearch> secondarySearch_;
     bool asciiSearchImpliesSubstring_ = false;
 };
 

@@ -168,6 +168,10 @@ std::vector<std::string_view> SearchTextMatcher::searchTerms(std::string_view qu
     return whitespaceSeparated(query);
 }
 
+bool SearchTextMatcher::localizedCaseInsensitiveContains(std::string_view text, std::string_view term) {
+    return SearchEngines::current().localeContainsIgnoringCase(text, term);
+}
+
 SearchTerm::SearchTerm(std::string_view term) : SearchTerm(term, collationLocaleSetting()) {}
 
 SearchTerm::SearchTerm(std::string_view term, std::string localeSetting)
@@ -186,6 +190,11 @@ bool SearchTerm::matches(std::string_view text) const {
     if (trimmed_.empty()) return true;
     if (normalized_.empty()) return evaluate(text, {}, true) > 0;
     return evaluate(text, SearchTextMatcher::normalized(text), true) > 0;
+}
+
+int SearchTerm::score(std::string_view text, std::string_view normalizedText) const {
+    if (trimmed_.empty()) return 0;
+    return evaluate(text, normalizedText, false);
 }
 
 bool SearchTerm::matches(std::string_view text, std::string_view normalizedText) const {
@@ -213,6 +222,12 @@ int SearchTerm::evaluate(std::string_view text, std::string_view normalizedText,
     const bool searchCanAddNothing = ascii_ && engines.asciiSearchImpliesSubstring() && isAscii(text);
     if (!searchCanAddNothing && engines.localeContains(text, utf16())) return 2;
     return subsequence ? 1 : 0;
+}
+
+SearchQuery::SearchQuery(std::string_view query) : SearchQuery(query, collationLocaleSetting()) {}
+
+SearchQuery::SearchQuery(std::string_view query, const std::string& localeSetting) {
+    for (std::string_view piece : SearchTextMatcher::searchTerms(query)) terms_.emplace_back(piece, localeSetting);
 }
 
 }  // namespace tavrin

@@ -30,6 +30,10 @@ public:
     // The terms of a search query: cut at every White_Space character, empty
     // pieces dropped.
     static std::vector<std::string_view> searchTerms(std::string_view query);
+
+    // Whether the text holds the term, compared in the collation locale with
+    // case ignored and accents significant; an empty term is never held.
+    static bool localizedCaseInsensitiveContains(std::string_view text, std::string_view term);
 };
 
 // A term trimmed and normalized once, with the locale read once, to be
@@ -42,9 +46,13 @@ public:
     SearchTerm(std::string_view term, std::string localeSetting);
 
     bool isBlank() const { return trimmed_.empty(); }
+    // The best score a text can get: 2 for a term without letters, marks or
+    // digits (only containment counts), else 3.
+    int highestScore() const { return normalized_.empty() ? 2 : 3; }
     int score(std::string_view text) const;
     bool matches(std::string_view text) const;
     // The same, with the text already normalized by the caller.
+    int score(std::string_view text, std::string_view normalizedText) const;
     bool matches(std::string_view text, std::string_view normalizedText) const;
 
 private:
@@ -56,6 +64,21 @@ private:
     bool ascii_ = true;
     std::string localeSetting_;  // read once per term, not once per text
     mutable std::optional<std::u16string> utf16_;
+};
+
+// A query cut into its terms (searchTerms), each trimmed and normalized once and the
+// locale read once, for one search over a whole list. Like SearchTerm, for one
+// thread at a time.
+class SearchQuery {
+public:
+    explicit SearchQuery(std::string_view query);
+    SearchQuery(std::string_view query, const std::string& localeSetting);
+
+    bool hasTerms() const { return !terms_.empty(); }
+    const std::vector<SearchTerm>& terms() const { return terms_; }
+
+private:
+    std::vector<SearchTerm> terms_;
 };
 
 }  // namespace tavrin

@@ -1,14 +1,14 @@
 #include "core/tmux_location.h"
 
+#include "core/executable_directory.h"
 #include "core/executable_file.h"
 
 namespace tavrin {
 
 std::optional<std::filesystem::path> resourceDirectory() {
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty()) return std::nullopt;
-    return executable.parent_path().parent_path() / "share" / "tavrin";
+    auto directory = executableDirectory();
+    if (!directory) return std::nullopt;
+    return directory->parent_path() / "share" / "tavrin";
 }
 
 std::vector<std::filesystem::path> tmuxCandidates() {

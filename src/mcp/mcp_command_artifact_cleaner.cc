@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/executable_directory.h"
 #include "core/executable_file.h"
 #include "core/tmux_server.h"
 
@@ -21,13 +22,6 @@ namespace {
 void removeQuietly(const std::filesystem::path& file) {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
-}
-
-std::optional<std::filesystem::path> executableDirectory() {
-    std::error_code error;
-    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || executable.empty()) return std::nullopt;
-    return executable.parent_path();
 }
 
 // tmux with the server's own environment and standard input; its output goes

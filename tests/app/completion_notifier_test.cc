@@ -14,7 +14,10 @@
 #include "app/services/completion_notifier.h"
 #include "core/file_system.h"
 #include "core/json_writer.h"
-#include "support/private_session_bus.h"
+#include "support/app/main_context.h"
+#include "support/app/notification_server.h"
+#include "support/app/session_bus_environment.h"
+#include "support/app/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {
@@ -22,196 +25,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every structured log entry of the domain "Tavrin", as the journal would get it.
-struct LogEntry {
-    std::string category;
-    std::string priority;
-    std::string message;
-};
+using testing::capturedLogEntries;
 
-std::mutex gLogMutex;
-std::vector<LogEntry> gLogEntries;
-
-GLogWriterOutput recordingWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
-    LogEntry entry;
-    bool ours = false;
-    for (gsize i = 0; i < count; ++i) {
-        std::string key = fields[i].key;
-        std::string value = fields[i].length < 0 ? static_cast<const char*>(fields[i].value)
-                                                 : std::string(static_cast<const char*>(fields[i].value),
-                                                               static_cast<std::size_t>(fields[i].length));
-        if (key == "GLIB_DOMAIN") ours = value == "Tavrin";
-        if (key == Logger::kCategoryField) entry.category = value;
-        if (key == "PRIORITY") entry.priority = value;
-        if (key == "MESSAGE") entry.message = value;
-    }
-    if (ours) {
-        std::lock_guard lock(gLogMutex);
-        gLogEntries.push_back(entry);
-    }
-    // The test's applications are registered but never run, which GLib remarks
-    // on when they go away.
-    if (entry.message.starts_with("Your application did not unregister from D-Bus")) return G_LOG_WRITER_HANDLED;
-    return g_log_writer_default(level, fields, count, data);
-}
-
-std::vector<LogEntry> logEntries() {
-    std::lock_guard lock(gLogMutex);
-    return gLogEntries;
-}
-
-// The notification service of the test: org.freedesktop.Notifications on its
-// own connection to the private bus, recording every Notify call.
-class NotificationServer {
-public:
-    struct Call {
-        std::uint32_t id;
-        std::string summary;
-        std::string body;
-        std::vector<std::string> actions;
-    };
-
-    explicit NotificationServer(const std::string& address) {
-        connection_ = Gio::DBus::Connection::create_for_address_sync(
-            address, Gio::DBus::ConnectionFlags::AUTHENTICATION_CLIENT | Gio::DBus::ConnectionFlags::MESSAGE_BUS_CONNECTION);
-        auto node = Gio::DBus::NodeInfo::create_for_xml(kInterface);
-        registration_ = connection_->register_object("/org/freedesktop/Notifications", node->lookup_interface(), vtable_);
-        auto reply = connection_->call_sync(
-            "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-            Glib::VariantContainerBase::create_tuple({Glib::Variant<Glib::ustring>::create("org.freedesktop.Notifications"),
-                                                      Glib::Variant<guint32>::create(4)}),  // do not queue
-            "org.freedesktop.DBus");
-        Glib::Variant<guint32> result;
-        reply.get_child(result, 0);
-        if (result.get() != 1) throw std::runtime_error("cannot own org.freedesktop.Notifications");
-    }
-
-    // The name is released before the connection closes, so that the next
-    // test on the bus never sees it still owned.
-    ~NotificationServer() {
-        connection_->unregister_object(registration_);
-        connection_->call_sync("/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
-                               Glib::VariantContainerBase::create_tuple(
-                                   Glib::Variant<Glib::ustring>::create("org.freedesktop.Notifications")),
-                               "org.freedesktop.DBus");
-        connection_->close_sync();
-    }
-
-    const std::vector<Call>& calls() const { return calls_; }
-
-    // What the server sends when the user clicks a notification.
-    void click(std::uint32_t id) {
-        connection_->emit_signal("/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked", {},
-                                 Glib::VariantContainerBase::create_tuple(
-                                     {Glib::Variant<guint32>::create(id), Glib::Variant<Glib::ustring>::create("default")}));
-        connection_->flush_sync();
-    }
-
-private:
-    static constexpr const char* kInterface =
-        "<node><interface name='org.freedesktop.Notifications'>"
-        "<method name='Notify'><arg type='s' direction='in'/><arg type='u' direction='in'/>"
-        "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='s' direction='in'/>"
-        "<arg type='as' direction='in'/><arg type='a{sv}' direction='in'/><arg type='i' direction='in'/>"
-        "<arg type='u' direction='out'/></method>"
-        "<method name='CloseNotification'><arg type='u' direction='in'/></method>"
-        "<method name='GetCapabilities'><arg type='as' direction='out'/></method>"
-        "<method name='GetServerInformation'><arg type='s' direction='out'/><arg type='s' direction='out'/>"
-        "<arg type='s' direction='out'/><arg type='s' direction='out'/></method>"
-        "<signal name='NotificationClosed'><arg type='u'/><arg type='u'/></signal>"
-        "<signal name='ActionInvoked'><arg type='u'/><arg type='s'/></signal>"
-        "</interface></node>";
-
-    template <typename T>
-    static T child(const Glib::VariantContainerBase& parameters, gsize index) {
-        Glib::VariantBase value;
-        parameters.get_child(value, index);
-        return Glib::VariantBase::cast_dynamic<Glib::Variant<T>>(value).get();
-    }
-
-    void onMethodCall(const Glib::RefPtr<Gio::DBus::Connection>&, const Glib::ustring&, const Glib::ustring&,
-                      const Glib::ustring&, const Glib::ustring& method, const Glib::VariantContainerBase& parameters,
-                      const Glib::RefPtr<Gio::DBus::MethodInvocation>& invocation) {
-        if (method == "Notify") {
-            // Ids are unique in the process, so that no other test's
-            // application takes a click for one of its own notifications.
-            static std::uint32_t lastID = 0;
-            Call call{++lastID, child<Glib::ustring>(parameters, 3), child<Glib::ustring>(parameters, 4), {}};
-            for (const auto& action : child<std::vector<Glib::ustring>>(parameters, 5)) call.actions.push_back(action);
-            calls_.push_back(call);
-            invocation->return_value(Glib::VariantContainerBase::create_tuple(Glib::Variant<guint32>::create(call.id)));
-        } else if (method == "GetCapabilities") {
-            invocation->return_value(Glib::VariantContainerBase::create_tuple(
-                Glib::Variant<std::vector<Glib::ustring>>::create({"actions", "body"})));
-        } else if (method == "GetServerInformation") {
-            auto text = [](const char* value) { return Glib::Variant<Glib::ustring>::create(value); };
-            invocation->return_value(
-                Glib::VariantContainerBase::create_tuple({text("test"), text("tavrin"), text("1"), text("1.2")}));
-        } else {
-            invocation->return_value(Glib::VariantContainerBase());
-        }
-    }
-
-    Glib::RefPtr<Gio::DBus::Connection> connection_;
-    Gio::DBus::InterfaceVTable vtable_{sigc::mem_fun(*this, &NotificationServer::onMethodCall)};
-    guint registration_ = 0;
-    std::vector<Call> calls_;
-};
-
-// Runs the default main context until `condition` holds or `timeout` passes.
 bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
+    return testing::runDefaultContextUntil(condition, timeout);
 }
-
-// One private session bus per test process. GLib keeps a single session-bus
-// connection for the whole process, so the bus has to outlive every test that
-// registers an application on it; each test brings its own application,
-// notification service and files. (ctest runs every test in a process of its
-// own, so there the bus is the test's alone.)
-class SessionBusEnvironment : public ::testing::Environment {
-public:
-    static const std::string& address() {
-        if (!bus_) {
-            folder_.emplace();
-            bus_.emplace(folder_->path());
-            environment_.emplace();
-            environment_->set("DBUS_SESSION_BUS_ADDRESS", bus_->address());
-        }
-        return bus_->address();
-    }
-
-    void TearDown() override {
-        if (!bus_) return;
-        // The process's connection to the bus must not end the process when the bus goes.
-        Gio::DBus::Connection::get_sync(Gio::DBus::BusType::SESSION)->set_exit_on_close(false);
-        bus_.reset();
-        environment_.reset();
-        folder_.reset();
-    }
-
-private:
-    static inline std::optional<testing::TempDir> folder_;
-    static inline std::optional<testing::PrivateSessionBus> bus_;
-    static inline std::optional<testing::ScopedEnvironment> environment_;
-};
 
 [[maybe_unused]] ::testing::Environment* const kSessionBus =
-    ::testing::AddGlobalTestEnvironment(new SessionBusEnvironment);
+    ::testing::AddGlobalTestEnvironment(new testing::SessionBusEnvironment);
 
 const Uuid kCommand = *Uuid::parse("0C0FFEE0-1111-4222-8333-444455556666");
 
 class CompletionNotifierTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::once_flag writerInstalled;
-        std::call_once(writerInstalled, [] { g_log_set_writer_func(recordingWriter, nullptr, nullptr); });
+        testing::captureLogEntries();
         Gio::init();
         for (const char* folder : {"home", "config", "share", "cache"}) std::filesystem::create_directories(dir / folder);
         environment.set("HOME", (dir / "home").string());
@@ -220,9 +48,8 @@ protected:
         environment.set("XDG_CACHE_HOME", (dir / "cache").string());
         environment.set("XDG_RUNTIME_DIR", std::nullopt);
         environment.set("TAVRIN_HOME", paths.rootDirectory().string());
-        busAddress = SessionBusEnvironment::address();
-        std::lock_guard lock(gLogMutex);
-        gLogEntries.clear();
+        busAddress = testing::SessionBusEnvironment::address();
+        testing::clearCapturedLogEntries();
     }
 
     void TearDown() override {
@@ -292,14 +119,14 @@ protected:
     testing::ScopedEnvironment environment;
     ApplicationPaths paths{dir / "data"};
     std::string busAddress;
-    std::unique_ptr<NotificationServer> server;
+    std::unique_ptr<testing::NotificationServer> server;
     Glib::RefPtr<Gio::Application> app;
     std::unique_ptr<CompletionNotifier> notifier;
     std::vector<Uuid> opened;
 };
 
 TEST_F(CompletionNotifierTest, EndedRunsAreNotifiedOnceAndTheirFilesDeleted) {
-    server = std::make_unique<NotificationServer>(busAddress);
+    server = std::make_unique<testing::NotificationServer>(busAddress);
     startApplication();
     ASSERT_TRUE(app->lookup_action(CompletionNotifier::kOpenCommandAction));
 
@@ -344,11 +171,11 @@ TEST_F(CompletionNotifierTest, EndedRunsAreNotifiedOnceAndTheirFilesDeleted) {
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& call) { return call.summary == "pending"; }), 1);
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& call) { return call.summary == "web"; }), 1);
     EXPECT_TRUE(runFilesGone(pending));
-    EXPECT_TRUE(logEntries().empty());
+    EXPECT_TRUE(capturedLogEntries().empty());
 }
 
 TEST_F(CompletionNotifierTest, ClickingANotificationOpensItsCommand) {
-    server = std::make_unique<NotificationServer>(busAddress);
+    server = std::make_unique<testing::NotificationServer>(busAddress);
     startApplication();
     writeRun("web", "0\n");
     notifier->refresh(paths);
@@ -365,7 +192,7 @@ TEST_F(CompletionNotifierTest, ClickingANotificationOpensItsCommand) {
 }
 
 TEST_F(CompletionNotifierTest, WithoutARegisteredApplicationRunsAreConsumedSilently) {
-    server = std::make_unique<NotificationServer>(busAddress);
+    server = std::make_unique<testing::NotificationServer>(busAddress);
     startApplication(false);
     notifier->configure();
     EXPECT_FALSE(app->lookup_action(CompletionNotifier::kOpenCommandAction));
@@ -378,7 +205,7 @@ TEST_F(CompletionNotifierTest, WithoutARegisteredApplicationRunsAreConsumedSilen
     EXPECT_TRUE(runFilesGone(ended));
     EXPECT_TRUE(fileExists(runFile(pending, "json")));
     EXPECT_TRUE(server->calls().empty());
-    EXPECT_TRUE(logEntries().empty());
+    EXPECT_TRUE(capturedLogEntries().empty());
 }
 
 TEST_F(CompletionNotifierTest, NoNotificationServiceIsLoggedAndTheRunStillConsumed) {
@@ -390,7 +217,7 @@ TEST_F(CompletionNotifierTest, NoNotificationServiceIsLoggedAndTheRunStillConsum
 
     EXPECT_TRUE(runFilesGone(ended));
     EXPECT_TRUE(runFilesGone(stopped));
-    auto entries = logEntries();
+    auto entries = capturedLogEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].category, "Notifications");
     EXPECT_EQ(entries[0].priority, "3");
@@ -403,7 +230,7 @@ TEST_F(CompletionNotifierTest, AMissingCompletionsFolderDoesNothing) {
     startApplication();
     notifier->refresh(paths);
     EXPECT_FALSE(std::filesystem::exists(completions()));
-    EXPECT_TRUE(logEntries().empty());
+    EXPECT_TRUE(capturedLogEntries().empty());
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <unicode/stsearch.h>
+#include <unicode/uchar.h>
 #include <unicode/tblcoll.h>
 
 #include "core/saved_command.h"
+#include "core/search_engines.h"
 #include "core/search_text_matcher.h"
 #include "core/text.h"
 #include "support/temp_dir.h"
@@ -183,6 +186,67 @@ TEST_F(SearchTextMatcherTest, AgreesWithAPlainLocaleSearchInSeveralLocales) {
     }
 }
 
+TEST_F(SearchTextMatcherTest, CaseInsensitiveContainmentKeepsAccents) {
+    struct Case {
+        const char* text;
+        const char* term;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"Show this command's terminal", "COMMAND'S", true},
+        {"Show this command's terminal", "commands", false},  // punctuation counts
+        {"Caf\xC3\xA9", "CAF\xC3\x89", true},
+        {"Caf\xC3\xA9", "cafe", false},
+        {"Cafe", "caf\xC3\xA9", false},
+        {"Cafe\xCC\x81", "caf\xC3\xA9", true},  // canonically equal
+        {"e\xCC\x81", "e", false},              // not part of a character
+        {"Copy Path", "path", true},
+        {"Copy Path", "", false},
+        {"", "a", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SearchTextMatcher::localizedCaseInsensitiveContains(c.text, c.term), c.expected) << c.text << " / " << c.term;
+    }
+}
+
+// ASCII texts answer from collation weights alone where the locale allows it;
+// that must be what the locale's own search says, control characters, line
+// breaks and punctuation included.
+TEST_F(SearchTextMatcherTest, AsciiTextsAgreeWithTheLocaleSearch) {
+    const std::string alphabet = std::string("aAbchsz09-/_.'#@ \t\r\n") + '\x01' + '\x7f';
+    std::mt19937 random(5);
+    auto pick = [&](std::size_t length, bool blanks) {
+        std::string text;
+        while (text.size() < length) {
+            char c = alphabet[random() % alphabet.size()];
+            if (blanks || !u_isUWhiteSpace(static_cast<unsigned char>(c))) text += c;
+        }
+        return text;
+    };
+    std::vector<std::string> texts, terms;
+    for (int i = 0; i < 150; ++i) texts.push_back(pick(1 + random() % 12, true));
+    for (int i = 0; i < 60; ++i) terms.push_back(pick(1 + random() % 3, false));
+    for (const std::string locale : {"C.UTF-8", "da_DK.UTF-8", "cs_CZ.UTF-8", "tr_TR.UTF-8", "ja_JP.UTF-8", "sv_SE"}) {
+        const std::string icuLocale = locale.starts_with("C") ? "" : locale.substr(0, locale.find('.'));
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(icuLocale.c_str()), status));
+        collator->setStrength(icu::Collator::PRIMARY);
+        collator->setAttribute(UCOL_NORMALIZATION_MODE, UCOL_ON, status);
+        auto& rule = dynamic_cast<icu::RuleBasedCollator&>(*collator);
+        SearchEngines& engines = SearchEngines::forSetting(locale);
+        for (const auto& term : terms) {
+            const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(term);
+            const std::u16string term16(pattern.getBuffer(), static_cast<std::size_t>(pattern.length()));
+            for (const auto& text : texts) {
+                status = U_ZERO_ERROR;
+                icu::StringSearch search(pattern, icu::UnicodeString::fromUTF8(text), &rule, nullptr, status);
+                const bool expected = U_SUCCESS(status) && search.first(status) != USEARCH_DONE && U_SUCCESS(status);
+                ASSERT_EQ(engines.localeContains(text, term16), expected) << locale << ": [" << text << "] / [" << term << "]";
+            }
+        }
+    }
+}
+
 using MatchesSearchTest = SearchTest;
 
 SavedCommand command(std::optional<std::string> alias, std::string folder, std::string line = "npm run dev") {
@@ -266,6 +330,42 @@ TEST_F(MatchesSearchTest, ThreadsSearchingAtOnceAgree) {
     }
     for (auto& thread : threads) thread.join();
     for (const auto& results : got) EXPECT_EQ(results, expected);
+}
+
+// A search over a list prepares the query once; every answer must equal the
+// one the query's text gives, whatever the locale.
+TEST_F(MatchesSearchTest, APreparedQueryAnswersAsItsText) {
+    const std::vector<SavedCommand> commands = {
+        command("Caf\xC3\xA9 \xC3\x9C" "bersicht", "/srv/x"),
+        command(std::nullopt, "/home/S\xC3\xB8ren/billing-api/", "cargo watch -x run"),
+        command("", "/"),
+        command("web dev", "/Users/me/Aarhus", "pnpm start --port 3000"),
+        command("chata #1", "/tmp/Stra\xC3\x9F" "e"),
+    };
+    const std::vector<std::string> queries = {
+        "", "  ", "cafe", "caf\xC3\xA9 \xC3\xBC" "ber", "soren api", "/", "#", "web 3000", "aa", "ch", "ss", "zzz",
+        "\xCC\x81", "\xF0\x9F\x98\x80", "CARGO x"};
+    for (const std::string locale : {"C.UTF-8", "da_DK.UTF-8", "cs_CZ.UTF-8", "tr_TR.UTF-8"}) {
+        useLocale(locale);
+        for (const auto& text : queries) {
+            const SearchQuery query(text);
+            EXPECT_EQ(query.hasTerms(), !SearchTextMatcher::searchTerms(text).empty());
+            for (const auto& c : commands) {
+                const std::vector<std::string> extras{c.command, "3000"};
+                EXPECT_EQ(c.matchesSearch(query, extras), c.matchesSearch(text, extras)) << locale << ": " << text;
+            }
+        }
+    }
+}
+
+TEST_F(SearchTextMatcherTest, ATermScoresAPreFoldedTextAlike) {
+    for (const std::string text : {"Caf\xC3\xA9 Menu", "/home/dev/web", "", "npm run dev", "S\xC3\xB8ren"}) {
+        for (const std::string term : {"cafe", "web", "dev", "#", "soren", "nrd", "  "}) {
+            const SearchTerm prepared(term);
+            EXPECT_EQ(prepared.score(text, SearchTextMatcher::normalized(text)), SearchTextMatcher::matchScore(text, term))
+                << text << " / " << term;
+        }
+    }
 }
 
 }  // namespace

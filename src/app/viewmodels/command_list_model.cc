@@ -4,6 +4,8 @@
 
 #include "app/services/command_store_adapter.h"
 #include "app/services/detected_ports_store_adapter.h"
+#include "app/services/favicon_cache_adapter.h"
+#include "app/services/git_branch_cache_adapter.h"
 #include "app/services/tmux_client_adapter.h"
 
 namespace tavrin {
@@ -24,6 +26,9 @@ std::shared_ptr<CommandListModel> CommandListModel::createForApplication(
     services.detectedPortsStore = std::make_shared<DetectedPortsStoreAdapter>(paths);
     services.recentCommandStore = std::move(recentCommandStore);
     services.clipboard = std::move(clipboard);
+    services.faviconCache = std::make_shared<FaviconCacheAdapter>(std::make_shared<FaviconCache>(paths, nullptr, 900, 30));
+    services.gitBranchCache = std::make_shared<GitBranchCacheAdapter>(
+        std::make_shared<GitBranchCache>(GitRepositoryLocator{}, nullptr, 30));
     return create(std::move(paths), std::move(services));
 }
 
@@ -48,15 +53,30 @@ void CommandListModel::present(const std::string& title, const std::string& mess
     setAlert(AppAlert(title, message));
 }
 
-void CommandListModel::presentCurrentError(const std::string& title) {
+void CommandListModel::presentCurrentError(const std::string& title) { presentError(std::current_exception(), title); }
+
+void CommandListModel::presentError(const std::exception_ptr& error, const std::string& title) {
     try {
-        throw;
-    } catch (const std::exception& error) {
-        present(title, error.what());
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        present(title, failure.what());
     } catch (...) {
         present(title, "An unknown error occurred.");
     }
 }
+
+Task<std::exception_ptr> CommandListModel::attempt(std::function<void()> work) {
+    std::exception_ptr error;
+    try {
+        auto working = inBackground(runtime_, std::move(work));
+        co_await working;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    co_return error;
+}
+
+Timestamp CommandListModel::now() const { return services_.clock ? services_.clock() : Timestamp::now(); }
 
 Task<bool> CommandListModel::reportingTmuxCall(std::function<void(TmuxControl&)> call, std::string title) {
     auto calling = reportingTmuxCall<bool>(

@@ -14,12 +14,16 @@
 #include "app/models/app_alert.h"
 #include "app/models/command_edit.h"
 #include "app/models/command_runtime_state.h"
+#include "app/models/favicon_image.h"
+#include "app/models/port_detection_window.h"
 #include "app/models/terminal_scroll_buffer.h"
 #include "app/models/tmux_terminal_configuration.h"
 #include "app/services/clipboard.h"
 #include "app/services/command_list_storage.h"
 #include "app/services/completion_notifier.h"
 #include "app/services/detected_ports_storage.h"
+#include "app/services/favicon_lookup.h"
+#include "app/services/git_branch_lookup.h"
 #include "app/services/recent_command_store.h"
 #include "app/services/tmux_control.h"
 #include "app/viewmodels/async_task.h"
@@ -28,6 +32,7 @@
 #include "core/application_paths.h"
 #include "core/detected_endpoint.h"
 #include "core/saved_command.h"
+#include "core/timestamp.h"
 
 namespace tavrin {
 
@@ -51,11 +56,19 @@ public:
         std::shared_ptr<RecentCommandStore> recentCommandStore;
         std::shared_ptr<CompletionNotifier> completionNotifier;
         std::shared_ptr<Clipboard> clipboard;
+        std::shared_ptr<FaviconLookup> faviconCache;
+        std::shared_ptr<GitBranchLookup> gitBranchCache;
+        // The wall clock of port detection, favicons and branches; none means
+        // the system's.
+        std::function<Timestamp()> clock;
     };
 
     static constexpr std::int64_t kOpenFileLimit = 65536;
     static constexpr std::chrono::milliseconds kScrollTick{8};
     static constexpr std::chrono::seconds kMarkTimeout{5};
+    static constexpr std::chrono::seconds kMonitoringInterval{1};
+    // The most of a run's log searched for announced ports in one pass.
+    static constexpr std::uint64_t kPortDetectionLogBytes = 98'304;
 
     // Reads the recent list and the saved commands (blocking, before any
     // window exists). An unreadable list gives an empty one, silently, and
@@ -63,7 +76,9 @@ public:
     static std::shared_ptr<CommandListModel> create(ApplicationPaths paths, Services services);
 
     // The application's model over the real store, tmux client (found on this
-    // machine, open-file limit 65536), port snapshots and notifier.
+    // machine, open-file limit 65536), port snapshots, notifier, favicon cache
+    // (fresh for 900 s, retried after 30 s) and branch cache (folders
+    // relocated every 30 s).
     static std::shared_ptr<CommandListModel> createForApplication(ApplicationPaths paths,
                                                                   std::shared_ptr<RecentCommandStore> recentCommandStore,
                                                                   std::shared_ptr<MainLoopRuntime> runtime,
@@ -74,8 +89,8 @@ public:
 
     // Observed properties: the list in custom (stored) order, recent ids (most
     // recent first), the three run-state sets, the ports each running command
-    // announced, the git branch of each command's folder, the alert waiting
-    // to be shown, and whether the list came from a successful read.
+    // announced, the favicon and the git branch of each command, the alert
+    // waiting to be shown, and whether the list came from a successful read.
     const Observed<Commands>& commands() const { return commands_; }
     const Observed<std::vector<Uuid>>& recentCommandIDs() const { return recentCommandIDs_; }
     const Observed<std::set<Uuid>>& runningCommandIDs() const { return runningCommandIDs_; }
@@ -84,6 +99,7 @@ public:
     const Observed<std::map<Uuid, std::vector<DetectedEndpoint>>>& detectedEndpointsByCommandID() const {
         return detectedEndpointsByCommandID_;
     }
+    const Observed<std::map<Uuid, FaviconImage>>& faviconImagesByCommandID() const { return faviconImagesByCommandID_; }
     const Observed<std::map<Uuid, std::string>>& gitBranchesByCommandID() const { return gitBranchesByCommandID_; }
     const Observed<std::optional<AppAlert>>& alert() const { return alert_; }
     const Observed<bool>& commandsLoaded() const { return commandsLoaded_; }
@@ -99,6 +115,8 @@ public:
     // The tmux client, for the terminal pane's own calls (switching the
     // attached client between sessions).
     TmuxControl& tmuxClient() { return *services_.tmuxClient; }
+    // The notifier, whose clicks the application delegate routes.
+    CompletionNotifier& completionNotifier() { return *services_.completionNotifier; }
     // Local changes of the list made in this process.
     std::int64_t revision() const { return revision_; }
 
@@ -120,6 +138,24 @@ public:
     std::vector<std::int64_t> ports(const SavedCommand& command) const;
     // The command's own search, with its ports as extra values.
     bool matchesSearch(const std::string& query, const SavedCommand& command) const;
+
+    // Run, stop and restart return at once; the tmux work runs in the
+    // background and a failure becomes an alert. run is taken only from idle,
+    // stop only from running (each shows its intermediate state until tmux
+    // confirms it, 5 s pass or it fails); restart always, with no
+    // intermediate state.
+    void run(const SavedCommand& command);
+    void stop(const SavedCommand& command);
+    void restart(const SavedCommand& command);
+
+    // The monitoring loop: a first pass that reports its failures, then a
+    // quieter pass every second (measured from the end of the previous one)
+    // until `cancellation` is cancelled. Only the sleep between passes is
+    // cancelled: a pass under way finishes.
+    Task<void> monitor(Cancellation cancellation);
+    // The same for callers outside coroutines; `ended` (optional) runs on the
+    // main loop once the loop has returned.
+    void monitor(Cancellation cancellation, std::function<void()> ended);
 
     // Terminal operations. Clear and copy report their failure as an alert.
     void clearTerminal(const SavedCommand& command);
@@ -144,6 +180,10 @@ private:
     std::shared_ptr<CommandListModel> self() { return shared_from_this(); }
 
     void present(const std::string& title, const std::string& message);
+    void presentError(const std::exception_ptr& error, const std::string& title);
+    // Runs `work` in the background; what it threw, or null.
+    Task<std::exception_ptr> attempt(std::function<void()> work);
+    Timestamp now() const;
     // Inside a catch block: the caught failure's description as an alert.
     void presentCurrentError(const std::string& title);
     // Makes `call` on the tmux client in the background; a failure becomes an
@@ -188,6 +228,31 @@ private:
     void scheduleStoppingTimeout(const Uuid& commandID, const Uuid& attemptID);
     AsyncTask markTimeout(std::shared_ptr<CommandListModel> self, Uuid commandID, Uuid attemptID, bool starting);
 
+    // Run, stop and restart.
+    AsyncTask runTask(std::shared_ptr<CommandListModel> self, SavedCommand command, Uuid attemptID);
+    AsyncTask stopTask(std::shared_ptr<CommandListModel> self, SavedCommand command, Uuid attemptID);
+    AsyncTask restartTask(std::shared_ptr<CommandListModel> self, SavedCommand command);
+    // After a start at `logOffset`: recent list, the run's time-out (when it
+    // has an attempt), a fresh detection window and snapshot, and a refresh
+    // that reports its failures.
+    Task<void> afterStart(SavedCommand command, std::uint64_t logOffset, std::optional<Uuid> attemptID);
+    void recordRecent(const Uuid& commandID);
+    void forgetPorts(const Uuid& commandID);
+
+    // The monitoring loop and its refreshers.
+    Task<void> monitoringPass(bool first);
+    Task<void> refreshCommandsFromStore(bool reportErrors);
+    Task<void> refreshRuntimeState(bool reportErrors);
+    Task<void> clearCachesForDestroyedSessions(std::set<Uuid> currentSessionCommandIDs, bool reportErrors);
+    Task<void> restoreDetectedPorts(bool reportErrors);
+    Task<void> refreshDetectedPorts();
+    Task<void> refreshFavicons();
+    Task<void> refreshGitBranches();
+    void applyFaviconData(const std::string& data, const Uuid& commandID);
+    // Whether the command's window is still the one a refresher began with
+    // (none when it began without one).
+    bool windowUnchanged(const Uuid& commandID, const std::optional<PortDetectionWindow>& began) const;
+
     // Terminal helpers.
     AsyncTask clearTask(std::shared_ptr<CommandListModel> self, SavedCommand command);
     AsyncTask copyTask(std::shared_ptr<CommandListModel> self, SavedCommand command);
@@ -211,6 +276,7 @@ private:
     Observed<std::set<Uuid>> startingCommandIDs_;
     Observed<std::set<Uuid>> stoppingCommandIDs_;
     Observed<std::map<Uuid, std::vector<DetectedEndpoint>>> detectedEndpointsByCommandID_;
+    Observed<std::map<Uuid, FaviconImage>> faviconImagesByCommandID_;
     Observed<std::map<Uuid, std::string>> gitBranchesByCommandID_;
     Observed<std::optional<AppAlert>> alert_;
     Observed<bool> commandsLoaded_{false};
@@ -228,6 +294,8 @@ private:
     std::map<Uuid, TmuxTerminalConfiguration> terminalConfigurationsByCommandID_;
     std::map<Uuid, Uuid> startingAttemptIDsByCommandID_;
     std::map<Uuid, Uuid> stoppingAttemptIDsByCommandID_;
+    std::map<Uuid, PortDetectionWindow> portDetectionWindowsByCommandID_;
+    std::map<Uuid, std::string> faviconDataByCommandID_;  // the bytes behind each shown image
     TerminalScrollBuffer scrollBuffer_;
     bool scrollTaskRunning_ = false;
 };

@@ -103,6 +103,9 @@ void CommandListModel::forgetCommandState(const Uuid& id) {
     stoppingAttemptIDsByCommandID_.erase(id);
     detectedEndpointsByCommandID_.modify([&](auto& map) { map.erase(id); });
     terminalConfigurationsByCommandID_.erase(id);
+    portDetectionWindowsByCommandID_.erase(id);
+    faviconImagesByCommandID_.modify([&](auto& map) { map.erase(id); });
+    faviconDataByCommandID_.erase(id);
     gitBranchesByCommandID_.modify([&](auto& map) { map.erase(id); });
 }
 

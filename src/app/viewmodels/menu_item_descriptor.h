@@ -7,11 +7,21 @@ namespace tavrin {
 
 // One item of a menu, described without widgets so that which items a menu
 // offers can be tested headless. The title is plain text (no mnemonics).
+// Items a menu does not show are left out of its list; a separator carries
+// nothing but its flag.
 struct MenuItemDescriptor {
     std::string title;
     std::string symbol;  // a symbol name of the icon table; empty for none
     bool destructive = false;
     std::function<void()> action;
+    bool enabled = true;
+    bool separator = false;
+
+    static MenuItemDescriptor makeSeparator() {
+        MenuItemDescriptor item;
+        item.separator = true;
+        return item;
+    }
 };
 
 }  // namespace tavrin

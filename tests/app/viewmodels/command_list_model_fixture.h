@@ -13,9 +13,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/services/command_store_adapter.h"
+#include "app/services/detected_ports_store_adapter.h"
 #include "app/services/tmux_error.h"
 #include "app/viewmodels/command_list_model.h"
 #include "app/viewmodels/manual_main_loop_runtime.h"
@@ -38,6 +40,7 @@ struct CommandListModelProbe {
     void setEndpoints(std::map<Uuid, std::vector<DetectedEndpoint>> endpoints) {
         model.detectedEndpointsByCommandID_.set(std::move(endpoints));
     }
+    void setBranches(std::map<Uuid, std::string> branches) { model.gitBranchesByCommandID_.set(std::move(branches)); }
     void setKnownSessions(std::optional<std::set<Uuid>> ids) { model.knownSessionCommandIDs_ = std::move(ids); }
     const std::optional<std::set<Uuid>>& knownSessions() const { return model.knownSessionCommandIDs_; }
     const std::map<Uuid, TmuxTerminalConfiguration>& cachedConfigurations() const {
@@ -48,6 +51,22 @@ struct CommandListModelProbe {
         return model.withPendingEdits(std::move(loaded));
     }
     const TerminalScrollBuffer& scrollBuffer() const { return model.scrollBuffer_; }
+    std::optional<PortDetectionWindow> window(const Uuid& id) const {
+        auto found = model.portDetectionWindowsByCommandID_.find(id);
+        if (found == model.portDetectionWindowsByCommandID_.end()) return std::nullopt;
+        return found->second;
+    }
+    std::size_t windowCount() const { return model.portDetectionWindowsByCommandID_.size(); }
+    // One pass of the monitoring loop, and the runtime refresh alone.
+    void pass(bool first) { startDetached(model.monitoringPass(first)); }
+    void refreshRuntimeState(bool reportErrors, std::function<void()> done = [] {}) {
+        startDetached(model.refreshRuntimeState(reportErrors), std::move(done));
+    }
+    std::optional<std::string> faviconData(const Uuid& id) const {
+        auto found = model.faviconDataByCommandID_.find(id);
+        if (found == model.faviconDataByCommandID_.end()) return std::nullopt;
+        return found->second;
+    }
     // Edits whose save has not succeeded yet, and whether a save runs.
     bool saving() const { return model.saving_ || !model.pendingEdits_.empty(); }
 };
@@ -99,11 +118,24 @@ public:
     bool failLoad = false;
     bool failSave = false;
     Gate saveGate;
+    // Holds a load after it has read the list, before it returns it.
+    Gate loadGate;
+    int loads = 0;
 
     std::vector<SavedCommand> load() override {
+        std::vector<SavedCommand> read;
+        {
+            std::lock_guard lock(mutex_);
+            ++loads;
+            if (failLoad) throw FileError(FileError::Code::readCorrupt, "commands.json", "The file is corrupt.");
+            read = disk;
+        }
+        loadGate.pass();
+        return read;
+    }
+    void setDisk(std::vector<SavedCommand> list) {
         std::lock_guard lock(mutex_);
-        if (failLoad) throw FileError(FileError::Code::readCorrupt, "commands.json", "The file is corrupt.");
-        return disk;
+        disk = std::move(list);
     }
     std::vector<SavedCommand> save(const std::vector<CommandEdit>& edits, std::int64_t revision) override {
         saveGate.pass();
@@ -129,6 +161,18 @@ public:
     std::map<std::string, std::function<void()>> failures;
     std::map<std::string, Gate> gates;
     std::string capturedText = "line one\nline two\n";
+    // What the monitoring queries answer, start's and restart's log offset,
+    // and the folder of the commands' logs.
+    std::set<Uuid> running;
+    std::set<Uuid> sessions;
+    std::uint64_t logOffset = 0;
+    std::filesystem::path logFolder = "/logs";
+
+    void setRunning(std::set<Uuid> ids, std::optional<std::set<Uuid>> sessionIDs = std::nullopt) {
+        std::lock_guard lock(mutex_);
+        sessions = sessionIDs ? *sessionIDs : ids;
+        running = std::move(ids);
+    }
 
     std::vector<std::string> calls() {
         std::lock_guard lock(mutex_);
@@ -143,16 +187,20 @@ public:
         return static_cast<std::size_t>(std::count(all.begin(), all.end(), name));
     }
 
-    std::uint64_t start(const SavedCommand&) override { return enter("start"), 0; }
+    std::uint64_t start(const SavedCommand&) override { return enter("start"), offset(); }
     void stop(const SavedCommand&) override { enter("stop"); }
-    std::uint64_t restart(const SavedCommand&) override { return enter("restart"), 0; }
+    std::uint64_t restart(const SavedCommand&) override { return enter("restart"), offset(); }
     void clearTerminal(const SavedCommand&) override { enter("clearTerminal"); }
     void scrollTerminal(std::int64_t lines, const SavedCommand& command) override {
         enter("scrollTerminal");
         std::lock_guard lock(mutex_);
         scrolls_.emplace_back(lines, command.id);
     }
-    std::string captureTerminal(const SavedCommand&) override { return enter("captureTerminal"), capturedText; }
+    std::string captureTerminal(const SavedCommand&) override {
+        enter("captureTerminal");
+        std::lock_guard lock(mutex_);
+        return capturedText;
+    }
     std::string captureAllTerminal(const SavedCommand&) override { return enter("captureAllTerminal"), capturedText; }
     TmuxTerminalConfiguration terminalConfiguration(const SavedCommand& command) override {
         enter("terminalConfiguration");
@@ -172,12 +220,20 @@ public:
                               const std::optional<std::string>& = std::nullopt) override {
         enter("switchTerminalClient");
     }
-    std::set<Uuid> runningCommandIDs(const std::vector<SavedCommand>&) override { return enter("runningCommandIDs"), std::set<Uuid>{}; }
+    std::set<Uuid> runningCommandIDs(const std::vector<SavedCommand>&) override {
+        enter("runningCommandIDs");
+        std::lock_guard lock(mutex_);
+        return running;
+    }
     std::set<Uuid> existingSessionCommandIDs(const std::vector<SavedCommand>&) override {
-        return enter("existingSessionCommandIDs"), std::set<Uuid>{};
+        enter("existingSessionCommandIDs");
+        std::lock_guard lock(mutex_);
+        return sessions;
     }
     void removeArtifacts(const SavedCommand&) override { enter("removeArtifacts"); }
-    std::filesystem::path logURL(const SavedCommand& command) const override { return "/logs/" + command.id.string(); }
+    std::filesystem::path logURL(const SavedCommand& command) const override {
+        return logFolder / (command.id.string() + ".log");
+    }
 
     static TmuxTerminalConfiguration configurationFor(const SavedCommand& command) {
         return TmuxTerminalConfiguration{command.id, command.sessionName(), "/usr/bin/tmux",
@@ -186,6 +242,10 @@ public:
     }
 
 private:
+    std::uint64_t offset() {
+        std::lock_guard lock(mutex_);
+        return logOffset;
+    }
     void enter(const std::string& name) {
         std::function<void()> failure;
         Gate* gate = nullptr;
@@ -202,6 +262,83 @@ private:
     std::mutex mutex_;
     std::vector<std::string> calls_;
     std::vector<std::pair<std::int64_t, Uuid>> scrolls_;
+};
+
+// Port snapshots in "Ports" through the real store; a call named in
+// `failures` throws.
+class FakeDetectedPortsStorage : public DetectedPortsStorage {
+public:
+    explicit FakeDetectedPortsStorage(const ApplicationPaths& paths) : store_(paths) {}
+    std::set<std::string> failures;
+
+    std::optional<DetectedPortsSnapshot> load(const SavedCommand& command) override {
+        fail("load");
+        return store_.load(command);
+    }
+    void save(const DetectedPortsSnapshot& snapshot, const SavedCommand& command) override {
+        fail("save");
+        store_.save(snapshot, command);
+    }
+    void remove(const SavedCommand& command) override {
+        fail("remove");
+        store_.remove(command);
+    }
+
+private:
+    void fail(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        if (failures.contains(name)) throw FileError(FileError::Code::writeNoPermission, "Ports", "No permission.");
+    }
+    std::mutex mutex_;
+    DetectedPortsStoreAdapter store_;
+};
+
+// Answers with the bytes the test sets; records what it was asked.
+class FakeFaviconLookup : public FaviconLookup {
+public:
+    std::map<Uuid, std::string> icons;      // answered by favicon()
+    std::map<Uuid, std::string> changed;    // drained by the next pass
+    std::set<Uuid> removed;                 // drained by the next pass
+    std::vector<std::pair<Uuid, std::vector<DetectedEndpoint>>> asked;
+    std::vector<std::set<Uuid>> retainedRunning;
+
+    void retainCommands(const std::set<Uuid>&, const std::set<Uuid>& runningIDs) override {
+        std::lock_guard lock(mutex_);
+        retainedRunning.push_back(runningIDs);
+    }
+    std::optional<std::string> favicon(const Uuid& id, const std::vector<DetectedEndpoint>& endpoints,
+                                       Timestamp) override {
+        std::lock_guard lock(mutex_);
+        asked.emplace_back(id, endpoints);
+        if (auto found = icons.find(id); found != icons.end()) return found->second;
+        return std::nullopt;
+    }
+    std::map<Uuid, std::string> consumeChangedFavicons() override {
+        std::lock_guard lock(mutex_);
+        return std::exchange(changed, {});
+    }
+    std::set<Uuid> consumeRemovedFaviconCommandIDs() override {
+        std::lock_guard lock(mutex_);
+        return std::exchange(removed, {});
+    }
+
+private:
+    std::mutex mutex_;
+};
+
+// Folder text to branch, as the test sets it.
+class FakeGitBranchLookup : public GitBranchLookup {
+public:
+    std::map<std::string, std::string> branchesByFolder;
+    int calls = 0;
+    std::map<std::string, std::string> branches(const std::vector<std::string>& directories, Timestamp) override {
+        ++calls;
+        std::map<std::string, std::string> answer;
+        for (const auto& directory : directories) {
+            if (auto found = branchesByFolder.find(directory); found != branchesByFolder.end()) answer.insert(*found);
+        }
+        return answer;
+    }
 };
 
 class FakeClipboard : public Clipboard {
@@ -241,7 +378,12 @@ protected:
     std::shared_ptr<FakeCommandStorage> storage = std::make_shared<FakeCommandStorage>();
     std::shared_ptr<FakeTmuxControl> tmux = std::make_shared<FakeTmuxControl>();
     std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+    std::shared_ptr<FakeDetectedPortsStorage> ports = std::make_shared<FakeDetectedPortsStorage>(paths);
+    std::shared_ptr<FakeFaviconLookup> favicons = std::make_shared<FakeFaviconLookup>();
+    std::shared_ptr<FakeGitBranchLookup> branches = std::make_shared<FakeGitBranchLookup>();
     std::shared_ptr<SettingsStore> settings;
+    // The wall clock starts at this time and moves with the runtime's fake clock.
+    static constexpr double kClockStart = 800'000'000;
     std::shared_ptr<CommandListModel> model;
 
     CommandListModelTest() {
@@ -249,10 +391,12 @@ protected:
         std::filesystem::create_directories(dir / "home");
         std::filesystem::create_directories(folder());
         settings = std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, dir / "settings.json");
+        tmux->logFolder = paths.logsDirectory();
     }
     ~CommandListModelTest() override {
         // Held calls must end before the runtime joins their threads.
         storage->saveGate.release();
+        storage->loadGate.release();
         for (auto& [name, gate] : tmux->gates) gate.release();
         if (runtime) runtime->runUntilIdle();
     }
@@ -267,6 +411,10 @@ protected:
         s.recentCommandStore = std::make_shared<RecentCommandStore>(settings);
         s.completionNotifier = std::make_shared<CompletionNotifier>();
         s.clipboard = clipboard;
+        s.detectedPortsStore = ports;
+        s.faviconCache = favicons;
+        s.gitBranchCache = branches;
+        s.clock = [runtime = runtime] { return Timestamp(kClockStart + runtime->uptimeSeconds()); };
         return s;
     }
     CommandListModel& makeModel() {
@@ -278,6 +426,7 @@ protected:
         return *model;
     }
     CommandListModelProbe probe() { return CommandListModelProbe{*model}; }
+    Timestamp wallClock() const { return Timestamp(kClockStart + runtime->uptimeSeconds()); }
 
     SavedCommand command(const std::string& name) const {
         return SavedCommand::make(Uuid::random(), name, folder().string(), "echo " + name, Timestamp::now());
@@ -300,6 +449,16 @@ protected:
         return std::make_pair(alert->title, alert->message);
     }
     void idle() { ASSERT_TRUE(runtime->runUntilIdle()); }
+    // Runs main-loop work until `condition` holds, also while a background
+    // call is held at a gate (bounded: 10 s).
+    bool pumpUntil(const std::function<bool()>& condition) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            if (runtime->runPending() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
 };
 
 }  // namespace tavrin::testing

@@ -4,6 +4,7 @@
 
 #include "app/services/process_runner.h"
 #include "app/services/tmux_client_adapter.h"
+#include "support/app/real_command_list_model.h"
 #include "support/isolated_tmux.h"
 
 namespace tavrin::testing {
@@ -24,16 +25,7 @@ protected:
 
     CommandListModel& makeModel(std::vector<std::filesystem::path> tmuxSearch = tmuxCandidates()) {
         CommandStore(paths).save({command}, 1);
-        CommandListModel::Services services;
-        services.runtime = runtime;
-        services.store = std::make_shared<CommandStoreAdapter>(paths);
-        services.tmuxClient = std::make_shared<TmuxClientAdapter>(std::make_shared<TmuxClient>(
-            std::nullopt, paths, std::filesystem::path("/bin/zsh"), CommandListModel::kOpenFileLimit, tmuxSearch));
-        services.recentCommandStore = std::make_shared<RecentCommandStore>(
-            std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, world.root() / "settings.json"));
-        services.completionNotifier = std::make_shared<CompletionNotifier>();
-        services.clipboard = clipboard;
-        model = CommandListModel::create(paths, services);
+        model = makeRealCommandListModel(paths, runtime, world.root() / "settings.json", clipboard, tmuxSearch);
         return *model;
     }
     std::optional<TmuxTerminalConfiguration> open() {

@@ -41,19 +41,7 @@ protected:
         resizeAndWait(window_, rowWidth + 2 * box_.get_margin_start() - (fits ? 0 : 1), 60);
     }
 
-    std::string clipboardText() {
-        std::optional<std::string> text;
-        auto clipboard = window_.get_clipboard();
-        clipboard->read_text_async([&](const Glib::RefPtr<Gio::AsyncResult>& result) {
-            try {
-                text = clipboard->read_text_finish(result);
-            } catch (const Glib::Error&) {
-                text = "";
-            }
-        });
-        EXPECT_TRUE(iterateUntil([&] { return text.has_value(); }));
-        return text.value_or("");
-    }
+    std::string clipboardText() { return testing::clipboardText(window_); }
 
     Gtk::Window window_;
     Gtk::Box box_;

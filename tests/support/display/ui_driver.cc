@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "app/services/process_runner.h"
@@ -67,6 +68,13 @@ void click(ScreenPoint point, int button) {
     xdotool({"click", std::to_string(button)});
 }
 
+void pressButton(ScreenPoint point, int button) {
+    movePointer(point);
+    xdotool({"mousedown", std::to_string(button)});
+}
+
+void releaseButton(int button) { xdotool({"mouseup", std::to_string(button)}); }
+
 void pressKey(const std::string& keys) { xdotool({"key", keys}); }
 
 std::filesystem::path screenshot(const std::string& label) {
@@ -80,6 +88,20 @@ std::filesystem::path screenshot(const std::string& label) {
     const auto file = folder / name;
     run("/usr/bin/import", {"-display", TestDisplay::current().name(), "-window", "root", file.string()});
     return file;
+}
+
+std::string clipboardText(Gtk::Widget& widget) {
+    std::optional<std::string> text;
+    auto clipboard = widget.get_clipboard();
+    clipboard->read_text_async([&](const Glib::RefPtr<Gio::AsyncResult>& result) {
+        try {
+            text = clipboard->read_text_finish(result);
+        } catch (const Glib::Error&) {
+            text = "";
+        }
+    });
+    EXPECT_TRUE(iterateUntil([&] { return text.has_value(); }));
+    return text.value_or("");
 }
 
 }  // namespace tavrin::testing

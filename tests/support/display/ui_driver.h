@@ -28,7 +28,13 @@ ScreenPoint centreOf(Gtk::Widget& widget);
 // the event. Run the main loop afterwards for GTK to see it.
 void movePointer(ScreenPoint point);
 void click(ScreenPoint point, int button = 1);
+void pressButton(ScreenPoint point, int button = 1);
+void releaseButton(int button = 1);
 void pressKey(const std::string& keys);  // xdotool key names, e.g. "Escape"
+
+// The text on the widget's clipboard, read back through GDK ("" when none can
+// be read).
+std::string clipboardText(Gtk::Widget& widget);
 
 // The whole screen as a PNG under the artifacts folder, named after the
 // running test and `label`; returns its path.

@@ -2,6 +2,7 @@
 
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
+#include <gtkmm/separator.h>
 
 #include "app/views/common/symbol_image.h"
 
@@ -22,6 +23,11 @@ void ItemMenu::setItems(std::vector<MenuItemDescriptor> items) {
     items_ = std::move(items);
     for (std::size_t index = 0; index < items_.size(); ++index) {
         const auto& item = items_[index];
+        if (item.separator) {
+            list_.append(*Gtk::make_managed<Gtk::Separator>(Gtk::Orientation::HORIZONTAL));
+            buttons_.push_back(nullptr);
+            continue;
+        }
         auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
         if (!item.symbol.empty()) row->append(*makeSymbolImage(item.symbol));
         auto* title = Gtk::make_managed<Gtk::Label>();
@@ -32,6 +38,7 @@ void ItemMenu::setItems(std::vector<MenuItemDescriptor> items) {
         button->set_has_frame(false);
         button->set_child(*row);
         if (item.destructive) button->add_css_class("destructive");
+        button->set_sensitive(item.enabled);
         button->signal_clicked().connect([this, index] {
             // The action may rebuild or drop this menu; keep what it needs first.
             auto action = items_[index].action;

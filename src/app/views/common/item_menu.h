@@ -12,15 +12,16 @@ namespace tavrin {
 
 // A popover menu built from item descriptors: one flat button per item, its
 // icon and its title as plain text (an "_" is shown, never a mnemonic);
-// destructive items in the theme's error colour. Choosing an item closes the
-// menu, then runs the item's action.
+// destructive items in the theme's error colour, disabled ones insensitive,
+// separators as lines. Choosing an item closes the menu, then runs its action.
 class ItemMenu : public Gtk::Popover {
 public:
     ItemMenu();
 
     void setItems(std::vector<MenuItemDescriptor> items);
     const std::vector<MenuItemDescriptor>& items() const { return items_; }
-    // The button of each item, in order.
+    // The button of each item, in order; nullptr for a separator. A disabled
+    // item's button is insensitive.
     const std::vector<Gtk::Button*>& itemButtons() const { return buttons_; }
 
     // Opens the menu pointing at a point of its parent widget; does nothing

@@ -5,18 +5,9 @@
 #include <gtkmm/gestureclick.h>
 
 #include "app/viewmodels/port_display.h"
+#include "app/views/common/accessible_text.h"
 
 namespace tavrin {
-namespace {
-
-Glib::Value<Glib::ustring> textValue(const std::string& text) {
-    Glib::Value<Glib::ustring> value;
-    value.init(Glib::Value<Glib::ustring>::value_type());
-    value.set(text);
-    return value;
-}
-
-}  // namespace
 
 ListeningPortLink::ListeningPortLink(DetectedEndpoint endpoint, PortAddressOpener opener)
     : endpoint_(std::move(endpoint)), opener_(std::move(opener)) {
@@ -27,8 +18,8 @@ ListeningPortLink::ListeningPortLink(DetectedEndpoint endpoint, PortAddressOpene
     label_.set_text(PortDisplay::chipTitle(endpoint_));
     set_child(label_);
     set_tooltip_text(PortDisplay::address(endpoint_));
-    update_property(Gtk::Accessible::Property::LABEL, textValue(PortDisplay::accessibilityLabel(endpoint_)));
-    update_property(Gtk::Accessible::Property::DESCRIPTION, textValue(PortDisplay::accessibilityHint(endpoint_)));
+    setAccessibleText(*this, Gtk::Accessible::Property::LABEL, PortDisplay::accessibilityLabel(endpoint_));
+    setAccessibleText(*this, Gtk::Accessible::Property::DESCRIPTION, PortDisplay::accessibilityHint(endpoint_));
 
     signal_clicked().connect([this] { openAddress(); });
 

@@ -1,19 +1,38 @@
 #include "app/views/common/symbol_icons.h"
 
-#include <array>
 #include <utility>
 
 namespace tavrin {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kSymbolIcons{{
+// Sorted by symbol name; one row per symbol.
+constexpr std::pair<std::string_view, std::string_view> kSymbolIcons[] = {
+    {"arrow.clockwise", "view-refresh-symbolic"},
+    {"arrow.triangle.branch", "tavrin-branch-symbolic"},
+    {"arrow.trianglehead.2.clockwise.rotate.90", "view-refresh-symbolic"},
     {"bolt.circle", "tavrin-bolt-circle-symbolic"},
+    {"checkmark", "object-select-symbolic"},
+    {"checkmark.circle.fill", "emblem-ok-symbolic"},
+    {"circle.slash", "action-unavailable-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
+    {"ellipsis", "view-more-horizontal-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
+    {"folder", "folder-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"network", "network-wired-symbolic"},
+    {"pencil", "document-edit-symbolic"},
+    {"play.fill", "media-playback-start-symbolic"},
+    {"plus.square.on.square", "tab-new-symbolic"},
+    {"point.3.connected.trianglepath.dotted", "tavrin-point-3-connected-symbolic"},
+    {"record.circle.fill", "media-record-symbolic"},
+    {"rectangle.split.2x1", "view-dual-symbolic"},
+    {"rectangle.stack.badge.minus", "list-remove-symbolic"},
+    {"sparkles", "tavrin-sparkles-symbolic"},
+    {"stop.fill", "media-playback-stop-symbolic"},
+    {"terminal", "utilities-terminal-symbolic"},
+    {"trash", "user-trash-symbolic"},
     {"xmark.circle", "tavrin-xmark-circle-symbolic"},
-}};
+};
 
 }  // namespace
 

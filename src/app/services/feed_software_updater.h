@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/services/background_workers.h"
+#include "app/services/software_updater.h"
+#include "app/utilities/logger.h"
+#include "core/settings_store.h"
+
+namespace tavrin {
+
+// The application's own updater. A check fetches the feed named by the
+// setting "updateFeedURL" over https (UpdateFeed), and when it offers a
+// strictly newer version, downloads the archive (a .tar.gz of the install
+// tree, at most the feed's length and the configured maximum) and verifies
+// its Ed25519 signature with the public key fixed at build time before the
+// update is offered as ready. Installing verifies the archive again, unpacks
+// it beside the install tree and swaps the two, then relaunches. Without a
+// key, a feed URL or a user-writable install tree (one under /usr never is),
+// no check starts. Every failure is logged and reported as an abort; the
+// install tree is then untouched. Callbacks arrive through `postToMain`.
+class FeedSoftwareUpdater : public SoftwareUpdater {
+public:
+    static constexpr const char* kFeedURLKey = "updateFeedURL";
+    static constexpr const char* kAutomaticChecksKey = "updateAutomaticChecks";
+
+    struct Configuration {
+        std::shared_ptr<SettingsStore> defaults;
+        std::string publicKey;  // 32 raw bytes; anything else makes updates unavailable
+        std::string currentVersion;
+        std::filesystem::path installRoot;  // holds bin/tavrin and share/tavrin
+        std::optional<std::filesystem::path> certificateAuthorities;  // else the system's
+        std::size_t maximumFeedBytes = 64 * 1024;
+        std::size_t maximumArchiveBytes = 512 * 1024 * 1024;
+        std::chrono::seconds timeout{300};
+        std::function<void(std::function<void()>)> postToMain;
+        // Starts the installed program in place of this one.
+        std::function<void(const std::filesystem::path& executable)> relaunch;
+    };
+
+    // The build's key and version, the running program's install tree and a
+    // relaunch that executes the new program.
+    static Configuration applicationConfiguration(std::shared_ptr<SettingsStore> defaults,
+                                                  std::function<void(std::function<void()>)> postToMain);
+
+    explicit FeedSoftwareUpdater(Configuration configuration);
+    ~FeedSoftwareUpdater() override;
+
+    void start(Callbacks callbacks) override;
+    bool automaticallyChecksForUpdates() const override;
+    void checkForUpdatesInBackground() override;
+    bool canCheckForUpdates() const override;
+    void checkForUpdates() override;
+
+private:
+    struct Pending {
+        std::string version;
+        std::filesystem::path archive;
+        std::string signature;
+    };
+
+    bool isAvailable() const;
+    std::filesystem::path stagingDirectory() const;
+    void check();
+    void install(Pending pending);
+    void fail(const std::string& message);
+
+    Configuration configuration_;
+    Logger logger_{"Tavrin", "Updates"};
+    mutable std::mutex mutex_;
+    Callbacks callbacks_;  // set once by start
+    bool started_ = false;
+    bool busy_ = false;  // a check or an installation runs
+    BackgroundWorkers worker_{1};  // last: its jobs use the members above
+};
+
+}  // namespace tavrin

@@ -1,0 +1,12 @@
+#include "app/views/common/accessible_text.h"
+
+namespace tavrin {
+
+void setAccessibleText(Gtk::Accessible& accessible, Gtk::Accessible::Property property, const std::string& text) {
+    Glib::Value<Glib::ustring> value;
+    value.init(Glib::Value<Glib::ustring>::value_type());
+    value.set(text);
+    accessible.update_property(property, value);
+}
+
+}  // namespace tavrin

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include <gtkmm/accessible.h>
+
+namespace tavrin {
+
+// Sets a text property (label, description) of what a screen reader says.
+void setAccessibleText(Gtk::Accessible& accessible, Gtk::Accessible::Property property, const std::string& text);
+
+}  // namespace tavrin

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/services/command_store_adapter.h"
+#include "app/services/tmux_client.h"
+#include "app/services/tmux_client_adapter.h"
+#include "app/viewmodels/command_list_model.h"
+#include "core/settings_store.h"
+#include "core/tmux_location.h"
+
+namespace tavrin::testing {
+
+// The command list model over the real store in `paths`, the real tmux client
+// (zsh, tmux from `tmuxSearch`) and recents in `settingsFile`.
+inline std::shared_ptr<CommandListModel> makeRealCommandListModel(
+    const ApplicationPaths& paths, std::shared_ptr<MainLoopRuntime> runtime, const std::filesystem::path& settingsFile,
+    std::shared_ptr<Clipboard> clipboard, const std::vector<std::filesystem::path>& tmuxSearch = tmuxCandidates()) {
+    CommandListModel::Services services;
+    services.runtime = std::move(runtime);
+    services.store = std::make_shared<CommandStoreAdapter>(paths);
+    services.tmuxClient = std::make_shared<TmuxClientAdapter>(std::make_shared<TmuxClient>(
+        std::nullopt, paths, std::filesystem::path("/bin/zsh"), CommandListModel::kOpenFileLimit, tmuxSearch));
+    services.recentCommandStore = std::make_shared<RecentCommandStore>(
+        std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, settingsFile));
+    services.completionNotifier = std::make_shared<CompletionNotifier>();
+    services.clipboard = std::move(clipboard);
+    return CommandListModel::create(paths, services);
+}
+
+}  // namespace tavrin::testing
