@@ -129,8 +129,7 @@ protected:
     }
 };
 
-// Off until the run button's size under the merged stylesheet is mended (it measures 16 x 24, not 30 x 26).
-TEST_F(CommandTableViewTest, DISABLED_ColumnsRowsAndTextsAsPlainText) {
+TEST_F(CommandTableViewTest, ColumnsRowsAndTextsAsPlainText) {
     const std::string home = Glib::get_home_dir();
     std::string longLine(10000, 'x');
     longLine.replace(0, 12, "<b>a</b> & c");
