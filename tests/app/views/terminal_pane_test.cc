@@ -109,7 +109,7 @@ protected:
     std::unique_ptr<CommandWorkspaceView> view_;
 };
 
-TEST_F(TerminalPaneTest, DISABLED_OpensAttachesOurOwnPtyTakesFocusAndTypesIntoTheSession) {
+TEST_F(TerminalPaneTest, OpensAttachesOurOwnPtyTakesFocusAndTypesIntoTheSession) {
     EXPECT_EQ(view_->visibleContent(), "select");
     EXPECT_EQ(view_->selectPlaceholder().title(), "Select a Command");
     EXPECT_EQ(view_->selectPlaceholder().description(), "Choose a command from a workspace in the sidebar.");
@@ -139,7 +139,7 @@ TEST_F(TerminalPaneTest, DISABLED_OpensAttachesOurOwnPtyTakesFocusAndTypesIntoTh
     EXPECT_EQ(alertTitle(), "");
 }
 
-TEST_F(TerminalPaneTest, DISABLED_SelectingAnotherCommandMovesTheSameClientAndRebuildsOnlyWhenDetached) {
+TEST_F(TerminalPaneTest, SelectingAnotherCommandMovesTheSameClientAndRebuildsOnlyWhenDetached) {
     const auto &a = commands_[0], &b = commands_[1], &c = commands_[2];
     view_->setSelectedCommandID(a.id);
     ASSERT_TRUE(attachedTo(a));
@@ -174,7 +174,7 @@ TEST_F(TerminalPaneTest, DISABLED_SelectingAnotherCommandMovesTheSameClientAndRe
     EXPECT_TRUE(reaped(pid));
 }
 
-TEST_F(TerminalPaneTest, DISABLED_WheelUpEntersCopyModeWithoutTouchingTheInputLine) {
+TEST_F(TerminalPaneTest, WheelUpEntersCopyModeWithoutTouchingTheInputLine) {
     const auto& a = commands_[0];
     view_->setSelectedCommandID(a.id);
     ASSERT_TRUE(attachedTo(a));
@@ -196,7 +196,7 @@ TEST_F(TerminalPaneTest, DISABLED_WheelUpEntersCopyModeWithoutTouchingTheInputLi
     screenshot("scrolled");
 }
 
-TEST_F(TerminalPaneTest, DISABLED_ClearingTheSelectionEndsTheClientKeepsTheSessionAndLeavesNoZombie) {
+TEST_F(TerminalPaneTest, ClearingTheSelectionEndsTheClientKeepsTheSessionAndLeavesNoZombie) {
     const auto& a = commands_[0];
     std::vector<pid_t> pids;
     for (int round = 0; round < 20; ++round) {
@@ -214,7 +214,7 @@ TEST_F(TerminalPaneTest, DISABLED_ClearingTheSelectionEndsTheClientKeepsTheSessi
     }));
 }
 
-TEST_F(TerminalPaneTest, DISABLED_DarkAppearanceKeepsTheClient) {
+TEST_F(TerminalPaneTest, DarkAppearanceKeepsTheClient) {
     const auto& a = commands_[0];
     view_->setSelectedCommandID(a.id);
     ASSERT_TRUE(attachedTo(a));
@@ -230,7 +230,7 @@ TEST_F(TerminalPaneTest, DISABLED_DarkAppearanceKeepsTheClient) {
     EXPECT_TRUE(attachedTo(a));
 }
 
-TEST_F(TerminalPaneTest, DISABLED_NoCommandsShowsTheEmptyStateAndAVanishedCommandSelectAnother) {
+TEST_F(TerminalPaneTest, NoCommandsShowsTheEmptyStateAndAVanishedCommandSelectAnother) {
     window_.unset_child();
     view_.reset();
     model_ = makeModel({});

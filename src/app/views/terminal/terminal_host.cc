@@ -1,7 +1,6 @@
 #include "app/views/terminal/terminal_host.h"
 
 #include <csignal>
-#include <cstdlib>
 
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
@@ -62,6 +61,7 @@ TerminalHost::TerminalHost(std::shared_ptr<CommandListModel> model, MainLoopRunt
 }
 
 TerminalHost::~TerminalHost() {
+    tearingDown_ = true;
     darkChanged_.disconnect();
     coordinator_->disconnect();
     coordinator_.reset();
@@ -81,6 +81,16 @@ bool TerminalHost::prefersDark() {
 
 void TerminalHost::spawn(const TmuxTerminalConfiguration& configuration, bool dark) {
     setDark(dark);
+    // One spawn at a time: a second one started meanwhile could finish first
+    // and then be replaced by the older child.
+    if (spawnToken_) {
+        queuedSpawn_ = configuration;
+        return;
+    }
+    startSpawn(configuration);
+}
+
+void TerminalHost::startSpawn(const TmuxTerminalConfiguration& configuration) {
     // The child's environment: ours, sanitized (a UTF-8 locale, or tmux draws
     // "_" for non-ASCII), TERM forced, never inside another tmux.
     auto environment = ProcessRunner::sanitizedEnvironment(CommandRuntimeProcessRunner::currentEnvironment());
@@ -105,23 +115,37 @@ void TerminalHost::spawn(const TmuxTerminalConfiguration& configuration, bool da
         nullptr, nullptr, nullptr, -1, nullptr,
         [](VteTerminal*, GPid pid, GError* error, gpointer data) {
             std::unique_ptr<std::weak_ptr<SpawnToken>> weak(static_cast<std::weak_ptr<SpawnToken>*>(data));
-            if (error) return;  // the pane shows an empty terminal; reselecting rebuilds
-            if (auto token = weak->lock()) token->host->spawned(pid);
+            auto token = weak->lock();
+            if (token) {
+                token->host->spawned(error ? std::nullopt : std::optional<pid_t>(pid));
+            } else if (!error && pid > 0) {
+                // The terminal went away while the child started: nobody
+                // watches it any more, so end and reap it here.
+                ::kill(pid, SIGKILL);
+                g_child_watch_add(pid, [](GPid child, gint, gpointer) { g_spawn_close_pid(child); }, nullptr);
+            }
         },
         token);
 }
 
-void TerminalHost::spawned(pid_t pid) { childPid_ = pid; }
-
-void TerminalHost::detach() {
-    spawnToken_.reset();  // a spawn still finishing belongs to no run of ours
-    auto pid = std::exchange(childPid_, std::nullopt);
-    vte_terminal_set_pty(vte(), nullptr);
-    // The client gets a hang-up; GLib's child watch reaps it.
-    if (pid) {
-        ::kill(*pid, SIGHUP);
-        g_child_watch_add(*pid, [](GPid child, gint, gpointer) { g_spawn_close_pid(child); }, nullptr);
+void TerminalHost::spawned(std::optional<pid_t> pid) {
+    spawnToken_.reset();
+    // A failed spawn leaves an empty terminal; selecting the command again rebuilds.
+    childPid_ = pid;
+    if (auto queued = std::exchange(queuedSpawn_, std::nullopt)) {
+        // Spawning into the same terminal replaces this child; VTE ends and reaps it.
+        childPid_.reset();
+        startSpawn(*queued);
     }
+}
+
+// VTE 0.70 crashes when its pty is reset to none, so the running child stays
+// until the next spawn replaces it (or the widget goes, which ends it); VTE
+// reaps it either way.
+void TerminalHost::detach() {
+    queuedSpawn_.reset();
+    childPid_.reset();
+    if (tearingDown_) return;
     vte_terminal_reset(vte(), TRUE, TRUE);
 }
 

@@ -48,12 +48,15 @@ private:
 
     VteTerminal* vte() const;
     static bool prefersDark();
-    void spawned(pid_t pid);
+    void startSpawn(const TmuxTerminalConfiguration& configuration);
+    void spawned(std::optional<pid_t> pid);
 
     Gtk::Widget* terminal_;
     Glib::RefPtr<Gtk::EventControllerScroll> scroll_;
     std::shared_ptr<SpawnToken> spawnToken_;
+    std::optional<TmuxTerminalConfiguration> queuedSpawn_;
     std::optional<pid_t> childPid_;
+    bool tearingDown_ = false;
     std::shared_ptr<TerminalCoordinator> coordinator_;
     sigc::connection darkChanged_;
 };

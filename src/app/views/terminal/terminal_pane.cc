@@ -53,7 +53,6 @@ TerminalPane::TerminalPane(std::shared_ptr<CommandListModel> model, MainLoopRunt
 
 TerminalPane::~TerminalPane() {
     stateChanged_.disconnect();
-    // Detached while still in the tree: VTE cannot drop a pty of an unrooted widget.
     host_.reset();
 }
 
