@@ -123,7 +123,7 @@ TEST_F(TerminalPaneTest, OpensAttachesOurOwnPtyTakesFocusAndTypesIntoTheSession)
     EXPECT_TRUE(view_->pane()->placeholder().showsProgress());
     ASSERT_TRUE(attachedTo(a));
     EXPECT_EQ(clientSessions().size(), 1u);
-    EXPECT_FALSE(view_->pane()->overlay().get_visible()) << "no overlay on the first load";
+    EXPECT_FALSE(view_->pane()->overlay().isShown()) << "no overlay on the first load";
 
     auto& terminal = view_->pane()->host()->terminal();
     ASSERT_TRUE(iterateUntil([&] { return terminal.has_focus(); }, 1s)) << "focus within a second";
@@ -133,9 +133,37 @@ TEST_F(TerminalPaneTest, OpensAttachesOurOwnPtyTakesFocusAndTypesIntoTheSession)
     }));
     screenshot("attached");
 
+    // Ctrl+N stays terminal input: neither the application's nor the
+    // window's shortcut for it fires while the terminal has focus.
+    int appShortcuts = 0, windowShortcuts = 0;
+    auto action = Gio::SimpleAction::create("terminal-test-new");
+    action->signal_activate().connect([&](const Glib::VariantBase&) { ++appShortcuts; });
+    app_.application()->add_action(action);
+    app_.application()->set_accels_for_action("app.terminal-test-new", {"<Primary>n"});
+    auto shortcuts = Gtk::ShortcutController::create();
+    shortcuts->set_scope(Gtk::ShortcutScope::GLOBAL);
+    shortcuts->add_shortcut(Gtk::Shortcut::create(Gtk::ShortcutTrigger::parse_string("<Control>n"),
+                                                  Gtk::CallbackAction::create([&](Gtk::Widget&, const Glib::VariantBase&) {
+                                                      ++windowShortcuts;
+                                                      return true;
+                                                  })));
+    window_.add_controller(shortcuts);
+    pressKey("ctrl+n");
+    iterateFor(300ms);
+    EXPECT_EQ(appShortcuts, 0);
+    EXPECT_EQ(windowShortcuts, 0);
+    EXPECT_TRUE(terminal.has_focus());
+
     click(centreOf(view_->pane()->editButton()));
     ASSERT_TRUE(iterateUntil([&] { return !edited_.empty(); }));
     EXPECT_EQ(edited_, std::vector<Uuid>{a.id});
+    // Away from the terminal the application's shortcut works again.
+    ASSERT_TRUE(iterateUntil([&] { return !terminal.has_focus(); }));
+    pressKey("ctrl+n");
+    EXPECT_TRUE(iterateUntil([&] { return appShortcuts == 1; }));
+    app_.application()->unset_accels_for_action("app.terminal-test-new");
+    app_.application()->remove_action("terminal-test-new");
+    window_.remove_controller(shortcuts);
     EXPECT_EQ(alertTitle(), "");
 }
 
@@ -149,12 +177,12 @@ TEST_F(TerminalPaneTest, SelectingAnotherCommandMovesTheSameClientAndRebuildsOnl
 
     view_->setSelectedCommandID(b.id);
     EXPECT_EQ(view_->pane(), pane);
-    EXPECT_TRUE(pane->overlay().get_visible()) << "the previous terminal shows under the overlay";
+    EXPECT_TRUE(pane->overlay().isShown()) << "the previous terminal shows under the overlay";
     screenshot("switching");
     ASSERT_TRUE(attachedTo(b));
     EXPECT_EQ(pane->host(), host);
     EXPECT_EQ(*host->childPid(), pid) << "the same client moved";
-    EXPECT_TRUE(iterateUntil([&] { return !pane->overlay().get_visible(); }, 2s));
+    EXPECT_TRUE(iterateUntil([&] { return !pane->overlay().isShown(); }, 2s));
 
     // Our client detached from outside: the next switch fails and rebuilds.
     world_.tmux({"detach-client", "-t", *host->clientTerminal()});

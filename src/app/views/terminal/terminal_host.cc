@@ -30,6 +30,7 @@ TerminalHost::TerminalHost(std::shared_ptr<CommandListModel> model, MainLoopRunt
     vte_terminal_set_scrollback_lines(vte(), 0);
     vte_terminal_set_scroll_on_output(vte(), FALSE);
     append(*terminal_);
+    keyPriority_ = std::make_unique<TerminalKeyPriority>(*terminal_);
 
     coordinator_ = TerminalCoordinator::create(
         runtime, *this, configuration, prefersDark(),

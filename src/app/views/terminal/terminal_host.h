@@ -11,6 +11,7 @@
 #include "app/viewmodels/command_list_model.h"
 #include "app/viewmodels/terminal_backend.h"
 #include "app/viewmodels/terminal_coordinator.h"
+#include "app/views/terminal/terminal_key_priority.h"
 
 typedef struct _VteTerminal VteTerminal;
 
@@ -52,6 +53,7 @@ private:
     void spawned(std::optional<pid_t> pid);
 
     Gtk::Widget* terminal_;
+    std::unique_ptr<TerminalKeyPriority> keyPriority_;
     Glib::RefPtr<Gtk::EventControllerScroll> scroll_;
     std::shared_ptr<SpawnToken> spawnToken_;
     std::optional<TmuxTerminalConfiguration> queuedSpawn_;

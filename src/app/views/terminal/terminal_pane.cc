@@ -80,8 +80,7 @@ void TerminalPane::render() {
         }
         stack_.set_visible_child("placeholder");
     }
-    bool switching = state_.isSwitchingTerminal();
-    if (switching != overlay_.get_visible()) overlay_.setShown(switching);
+    overlay_.setShown(state_.isSwitchingTerminal());
 }
 
 }  // namespace tavrin
