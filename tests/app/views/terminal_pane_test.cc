@@ -5,7 +5,9 @@
 
 #include <gtkmm.h>
 
+#include <ctime>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/services/command_store_adapter.h"
@@ -17,6 +19,8 @@
 #include "app/views/detail/command_workspace_view.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
+#include "support/app/real_command_list_model.h"
+#include "support/attached_tmux_client.h"
 #include "support/isolated_tmux.h"
 
 namespace tavrin {
@@ -60,19 +64,28 @@ protected:
         window_.close();
     }
 
-    std::shared_ptr<CommandListModel> makeModel(const std::vector<SavedCommand>& commands) {
+    std::shared_ptr<CommandListModel> makeModel(const std::vector<SavedCommand>& commands,
+                                                const std::vector<std::filesystem::path>& tmuxSearch = tmuxCandidates()) {
         ApplicationPaths paths(world_.dataRoot());
         CommandStore(paths).save(commands, 1);
-        CommandListModel::Services services;
-        services.runtime = runtime_;
-        services.store = std::make_shared<CommandStoreAdapter>(paths);
-        services.tmuxClient = std::make_shared<TmuxClientAdapter>(std::make_shared<TmuxClient>(
-            std::nullopt, paths, std::filesystem::path("/bin/zsh"), CommandListModel::kOpenFileLimit));
-        services.recentCommandStore = std::make_shared<RecentCommandStore>(
-            std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, world_.root() / "settings.json"));
-        services.completionNotifier = std::make_shared<CompletionNotifier>();
-        services.clipboard = std::make_shared<FakeClipboard>();
-        return CommandListModel::create(paths, services);
+        return makeRealCommandListModel(paths, runtime_, world_.root() / "settings.json",
+                                        std::make_shared<FakeClipboard>(), tmuxSearch);
+    }
+    // A new view over `model`, in place of the fixture's.
+    void replaceView(std::shared_ptr<CommandListModel> model) {
+        window_.unset_child();
+        view_.reset();
+        model_ = std::move(model);
+        view_ = std::make_unique<CommandWorkspaceView>(model_, *runtime_, [](const SavedCommand&) {});
+        window_.set_child(*view_);
+    }
+    // Files under the data root, by path.
+    std::set<std::filesystem::path> dataFiles() const {
+        std::set<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(world_.dataRoot())) {
+            files.insert(entry.path());
+        }
+        return files;
     }
 
     // "tty session" of every client of the private server.
@@ -192,13 +205,25 @@ TEST_F(TerminalPaneTest, SelectingAnotherCommandMovesTheSameClientAndRebuildsOnl
     EXPECT_NE(*view_->pane()->host()->childPid(), pid);
     EXPECT_EQ(alertTitle(), "");
 
+    // A user's own terminal on C, more active than ours: going to A moves only ours.
+    auto onC = [&] { return clientSessions()[*host->clientTerminal()] == c.sessionName(); };
+    std::time_t attachedAt = std::time(nullptr);
+    ASSERT_TRUE(iterateUntil([&] { return std::time(nullptr) > attachedAt; }, 3s));
+    AttachedClient users(c.sessionName());
+    ASSERT_TRUE(iterateUntil([&] { return clientSessions().size() == 2; }));
+    host = view_->pane()->host();
+    ASSERT_TRUE(onC());
+    view_->setSelectedCommandID(a.id);
+    ASSERT_TRUE(attachedTo(a));
+    EXPECT_EQ(clientSessions()[users.terminal()], c.sessionName());
+
     // A, B, C in quick succession ends on C.
     view_->setSelectedCommandID(a.id);
     view_->setSelectedCommandID(b.id);
     view_->setSelectedCommandID(c.id);
     iterateFor(500ms);
     ASSERT_TRUE(attachedTo(c));
-    EXPECT_EQ(clientSessions().size(), 1u);
+    EXPECT_EQ(clientSessions().size(), 2u);
     EXPECT_TRUE(reaped(pid));
 }
 
@@ -259,15 +284,85 @@ TEST_F(TerminalPaneTest, DarkAppearanceKeepsTheClient) {
 }
 
 TEST_F(TerminalPaneTest, NoCommandsShowsTheEmptyStateAndAVanishedCommandSelectAnother) {
-    window_.unset_child();
-    view_.reset();
-    model_ = makeModel({});
-    view_ = std::make_unique<CommandWorkspaceView>(model_, *runtime_, [](const SavedCommand&) {});
-    window_.set_child(*view_);
+    replaceView(makeModel({}));
     view_->setSelectedCommandID(Uuid::random());
     EXPECT_EQ(view_->visibleContent(), "empty");
     view_->setSelectedCommandID(std::nullopt);
     EXPECT_EQ(view_->visibleContent(), "empty");
+}
+
+}  // namespace
+}  // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+using namespace testing;
+using namespace std::chrono_literals;
+
+TEST_F(TerminalPaneTest, WithoutTmuxTheTerminalIsUnavailableAndNothingIsWritten) {
+    replaceView(makeModel(commands_, {world_.root() / "no tmux here"}));
+    auto before = dataFiles();
+    view_->setSelectedCommandID(commands_[0].id);
+    ASSERT_TRUE(iterateUntil([&] { return alertTitle() != ""; }));
+    EXPECT_EQ(alertTitle(), "Couldn’t open terminal");
+    EXPECT_EQ(model_->alert().get()->message,
+              "tmux is unavailable. Reinstall Tavrin, or install tmux with `sudo apt install tmux`.");
+    ASSERT_TRUE(iterateUntil([&] { return view_->pane()->state().phase() == TerminalPaneState::Phase::unavailable; }));
+    EXPECT_EQ(view_->pane()->placeholder().title(), "Terminal Unavailable");
+    EXPECT_EQ(view_->pane()->placeholder().description(), "Select the command again to reconnect.");
+    EXPECT_EQ(view_->pane()->host(), nullptr);
+    EXPECT_EQ(dataFiles(), before);
+    screenshot("unavailable");
+}
+
+TEST_F(TerminalPaneTest, ADeletedFolderAttachesToALiveSessionAndOtherwiseReportsTheFolder) {
+    auto folder = world_.root() / "gone";
+    std::filesystem::create_directories(folder);
+    auto live = SavedCommand::make(Uuid::random(), "live", folder.string(), "true", Timestamp::now());
+    auto fresh = SavedCommand::make(Uuid::random(), "fresh", folder.string(), "true", Timestamp::now());
+    replaceView(makeModel({live, fresh}));
+    view_->setSelectedCommandID(live.id);
+    ASSERT_TRUE(attachedTo(live));
+    view_->setSelectedCommandID(std::nullopt);
+    std::filesystem::remove_all(folder);
+
+    view_->setSelectedCommandID(live.id);
+    EXPECT_TRUE(attachedTo(live)) << "the session lives on without its folder";
+    EXPECT_EQ(alertTitle(), "");
+
+    view_->setSelectedCommandID(fresh.id);
+    ASSERT_TRUE(iterateUntil([&] { return alertTitle() != ""; }));
+    EXPECT_EQ(alertTitle(), "Couldn’t open terminal");
+    EXPECT_EQ(model_->alert().get()->message,
+              "The working directory does not exist or is not a folder: " + folder.string());
+    ASSERT_TRUE(iterateUntil([&] { return view_->pane()->state().phase() == TerminalPaneState::Phase::unavailable; }));
+    EXPECT_EQ(view_->pane()->host(), nullptr);
+    EXPECT_FALSE(world_.hasSession(fresh.sessionName()));
+}
+
+TEST_F(TerminalPaneTest, AServerKilledFromOutsideEndsInAFreshAttachOrUnavailable) {
+    Cancellation cancellation;
+    bool ended = false;
+    model_->monitor(cancellation, [&] { ended = true; });
+    const auto &a = commands_[0], &b = commands_[1];
+    view_->setSelectedCommandID(a.id);
+    ASSERT_TRUE(attachedTo(a));
+    world_.tmux({"kill-server"});
+    // B opens from scratch on a new server, whatever the monitoring loop has
+    // noticed by then.
+    ASSERT_TRUE(iterateUntil([&] { return !world_.hasSession(a.sessionName()); }));
+    view_->setSelectedCommandID(b.id);
+    ASSERT_TRUE(iterateUntil([&] {
+        auto phase = view_->pane()->state().phase();
+        if (phase == TerminalPaneState::Phase::unavailable) return true;
+        auto* host = view_->pane()->host();
+        auto terminal = host ? host->clientTerminal() : std::nullopt;
+        return terminal && clientSessions()[*terminal] == b.sessionName();
+    }, 10s));
+    screenshot("after server killed");
+    cancellation.cancel();
+    ASSERT_TRUE(iterateUntil([&] { return ended; }, 5s));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "app/views/terminal/terminal_host.h"
 
 #include <csignal>
+#include <filesystem>
 
+#include <glibmm/miscutils.h>
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 #include <vte/vte.h>
@@ -109,10 +111,17 @@ void TerminalHost::startSpawn(const TmuxTerminalConfiguration& configuration) {
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    // tmux attach needs no folder, and a deleted one would fail the spawn
+    // (VTE does not always fall back by itself): start in the home folder then.
+    std::error_code ignored;
+    std::string folder = configuration.workingDirectory;
+    if (!std::filesystem::is_directory(folder, ignored)) folder = Glib::get_home_dir();
+    if (!std::filesystem::is_directory(folder, ignored)) folder = "/";
+
     spawnToken_ = std::make_shared<SpawnToken>(SpawnToken{this});
     auto* token = new std::weak_ptr<SpawnToken>(spawnToken_);
     vte_terminal_spawn_async(
-        vte(), VTE_PTY_DEFAULT, configuration.workingDirectory.c_str(), argv.data(), envv.data(), G_SPAWN_DEFAULT,
+        vte(), VTE_PTY_DEFAULT, folder.c_str(), argv.data(), envv.data(), G_SPAWN_DEFAULT,
         nullptr, nullptr, nullptr, -1, nullptr,
         [](VteTerminal*, GPid pid, GError* error, gpointer data) {
             std::unique_ptr<std::weak_ptr<SpawnToken>> weak(static_cast<std::weak_ptr<SpawnToken>*>(data));
