@@ -167,8 +167,15 @@ TEST_F(TerminalPaneTest, OpensAttachesOurOwnPtyTakesFocusAndTypesIntoTheSession)
     EXPECT_EQ(windowShortcuts, 0);
     EXPECT_TRUE(terminal.has_focus());
 
-    click(centreOf(view_->pane()->editButton()));
+    // "Edit Command" from the header's context menu.
+    auto& header = view_->pane()->header();
+    click(centreOf(header.identity()), 3);
+    ASSERT_TRUE(iterateUntil([&] { return header.contextMenu().get_visible(); }));
+    ASSERT_EQ(header.contextMenu().items().size(), 1u);
+    EXPECT_EQ(header.contextMenu().items()[0].title, "Edit Command");
+    click(centreOf(*header.contextMenu().itemButtons()[0]));
     ASSERT_TRUE(iterateUntil([&] { return !edited_.empty(); }));
+    iterateFor(200ms);
     EXPECT_EQ(edited_, std::vector<Uuid>{a.id});
     // Away from the terminal the application's shortcut works again.
     ASSERT_TRUE(iterateUntil([&] { return !terminal.has_focus(); }));

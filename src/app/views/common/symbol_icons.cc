@@ -8,14 +8,17 @@ namespace {
 // Sorted by symbol name; one row per symbol.
 constexpr std::pair<std::string_view, std::string_view> kSymbolIcons[] = {
     {"arrow.clockwise", "view-refresh-symbolic"},
+    {"arrow.down", "go-down-symbolic"},
     {"arrow.triangle.branch", "tavrin-branch-symbolic"},
     {"arrow.trianglehead.2.clockwise.rotate.90", "view-refresh-symbolic"},
+    {"arrow.up", "go-up-symbolic"},
     {"bolt.circle", "tavrin-bolt-circle-symbolic"},
     {"checkmark", "object-select-symbolic"},
     {"checkmark.circle.fill", "emblem-ok-symbolic"},
     {"circle.slash", "action-unavailable-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
     {"ellipsis", "view-more-horizontal-symbolic"},
+    {"eraser", "edit-clear-all-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
     {"folder", "folder-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},

@@ -20,7 +20,8 @@ namespace tavrin {
 class CommandWorkspaceView : public Gtk::Box {
 public:
     CommandWorkspaceView(std::shared_ptr<CommandListModel> model, MainLoopRuntime& runtime,
-                         std::function<void(const SavedCommand&)> editCommand);
+                         std::function<void(const SavedCommand&)> editCommand,
+                         std::shared_ptr<GitRepositoryOperations> git = TerminalQuickActionsView::sharedGitService());
     ~CommandWorkspaceView() override;
 
     void setSelectedCommandID(std::optional<Uuid> id);
@@ -39,6 +40,7 @@ private:
     std::shared_ptr<CommandListModel> model_;
     MainLoopRuntime& runtime_;
     std::function<void(const SavedCommand&)> editCommand_;
+    std::shared_ptr<GitRepositoryOperations> git_;
     std::optional<Uuid> selectedCommandID_;
     Gtk::Stack stack_;
     Gtk::Box paneSlot_;

@@ -3,7 +3,8 @@
 namespace tavrin {
 
 TerminalPane::TerminalPane(std::shared_ptr<CommandListModel> model, MainLoopRuntime& runtime,
-                           const SavedCommand& command, std::function<void(const SavedCommand&)> editCommand)
+                           const SavedCommand& command, std::function<void(const SavedCommand&)> editCommand,
+                           std::shared_ptr<GitRepositoryOperations> git)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
       model_(std::move(model)),
       runtime_(runtime),
@@ -12,24 +13,15 @@ TerminalPane::TerminalPane(std::shared_ptr<CommandListModel> model, MainLoopRunt
              [model = model_](const SavedCommand& shown, std::function<void(TerminalPaneState::OptionalConfiguration)> done) {
                  model->terminalConfigurationForDisplay(shown, std::move(done));
              }),
-      headerSlot_(Gtk::Orientation::HORIZONTAL, 8),
-      quickActionsSlot_(Gtk::Orientation::HORIZONTAL, 8) {
+      header_(model_, command, [this] {
+          if (state_.command() && editCommand_) editCommand_(*state_.command());
+      }),
+      quickActions_(model_, runtime, command, std::move(git)) {
     add_css_class("terminal-pane");
     set_hexpand(true);
     set_vexpand(true);
 
-    // Until the header of its own lands: the title and the edit action.
-    headerSlot_.add_css_class("terminal-header-slot");
-    headerTitle_.set_hexpand(true);
-    headerTitle_.set_xalign(0);
-    headerTitle_.set_ellipsize(Pango::EllipsizeMode::END);
-    editButton_.set_label("Edit Command");
-    editButton_.signal_clicked().connect([this] {
-        if (state_.command() && editCommand_) editCommand_(*state_.command());
-    });
-    headerSlot_.append(headerTitle_);
-    headerSlot_.append(editButton_);
-    append(headerSlot_);
+    append(header_);
 
     hostSlot_.set_hexpand(true);
     hostSlot_.set_vexpand(true);
@@ -43,8 +35,7 @@ TerminalPane::TerminalPane(std::shared_ptr<CommandListModel> model, MainLoopRunt
     area_.set_vexpand(true);
     append(area_);
 
-    quickActionsSlot_.add_css_class("terminal-quick-actions-slot");
-    append(quickActionsSlot_);
+    append(quickActions_);
 
     stateChanged_ = state_.signalChanged().connect([this] { render(); });
     state_.show(command);
@@ -56,10 +47,13 @@ TerminalPane::~TerminalPane() {
     host_.reset();
 }
 
-void TerminalPane::setCommand(const SavedCommand& command) { state_.show(command); }
+void TerminalPane::setCommand(const SavedCommand& command) {
+    header_.setCommand(command);
+    quickActions_.setCommand(command);
+    state_.show(command);
+}
 
 void TerminalPane::render() {
-    if (state_.command()) headerTitle_.set_text(state_.command()->displayTitle());
     const auto& loaded = state_.loadedConfiguration();
     if (loaded) {
         auto sessionLoaded = [this] { state_.sessionLoaded(); };
