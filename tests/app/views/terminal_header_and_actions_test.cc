@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/services/git_repository_service.h"
+#include "app/viewmodels/command_list_model_fixture.h"
 #include "app/viewmodels/glib_main_loop_runtime.h"
 #include "app/views/application_fixture.h"
 #include "app/views/common/application_style.h"
@@ -95,11 +96,11 @@ TEST_F(TerminalHeaderAndActionsTest, TheHeaderDropsElementsAsItNarrows) {
         EXPECT_EQ(header.openInLabel().get_visible(), layout.showsOpenInLabel);
         EXPECT_EQ(header.commandLine().get_visible(), layout.showsCommandLine);
         EXPECT_EQ(header.spacer().get_visible(), layout.showsSpacer);
-        EXPECT_EQ(header.identity().get_tooltip_text(),
+        EXPECT_EQ(std::string(header.identity().get_tooltip_text()),
                   layout.identityTooltipIsCommandLine ? shown.command : shown.workingDirectory);
         screenshot("width " + std::to_string(width));
     }
-    EXPECT_EQ(header.commandLine().get_text(), "echo '<b>bold</b>'") << "shown literally";
+    EXPECT_EQ(std::string(header.commandLine().get_text()), "echo '<b>bold</b>'") << "shown literally";
     EXPECT_FALSE(header.restartButton().get_sensitive()) << "idle";
     EXPECT_TRUE(header.ports().endpoints().empty());
     EXPECT_EQ(header.restartButton().get_tooltip_text(), "Restart");
@@ -148,8 +149,8 @@ TEST_F(TerminalHeaderAndActionsTest, GitFiguresPullAndPushOverARealRepository) {
         added += a;
         deleted += d;
     }
-    EXPECT_EQ(bar.additions().get_text(), "+" + std::to_string(added));
-    EXPECT_EQ(bar.deletions().get_text(), "-" + std::to_string(deleted));
+    EXPECT_EQ(std::string(bar.additions().get_text()), "+" + std::to_string(added));
+    EXPECT_EQ(std::string(bar.deletions().get_text()), "-" + std::to_string(deleted));
     EXPECT_EQ(bar.pullLabel().get_text(), "Pull 2");
     EXPECT_EQ(bar.pullButton().get_tooltip_text(), "Pull 2 commits with fast-forward only");
     EXPECT_TRUE(bar.pullButton().get_sensitive());

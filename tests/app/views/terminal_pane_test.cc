@@ -178,6 +178,7 @@ TEST_F(TerminalPaneTest, OpensAttachesOurOwnPtyTakesFocusAndTypesIntoTheSession)
     iterateFor(200ms);
     EXPECT_EQ(edited_, std::vector<Uuid>{a.id});
     // Away from the terminal the application's shortcut works again.
+    view_->pane()->quickActions().copyAllButton().grab_focus();
     ASSERT_TRUE(iterateUntil([&] { return !terminal.has_focus(); }));
     pressKey("ctrl+n");
     EXPECT_TRUE(iterateUntil([&] { return appShortcuts == 1; }));

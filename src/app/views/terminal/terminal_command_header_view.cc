@@ -37,7 +37,8 @@ TerminalCommandHeaderView::TerminalCommandHeaderView(std::shared_ptr<CommandList
       title_(command),
       secondRow_(Gtk::Orientation::HORIZONTAL, 8),
       run_(app::CommandRuntimeState::idle, nullptr, nullptr) {
-    add_css_class("terminal-header");
+    // The row carries the margins, so the width measured here includes them.
+    row_.add_css_class("terminal-header");
     set_overflow(Gtk::Overflow::HIDDEN);
     set_hexpand(true);
 
