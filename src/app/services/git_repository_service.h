@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/models/process_output.h"
+#include "app/services/git_repository_operations.h"
 
 namespace tavrin {
 
@@ -20,16 +21,9 @@ namespace tavrin {
 // push. Git always gets its folder through "-C", standard input from
 // /dev/null and no terminal prompt; pull and push end after a time limit.
 // Calls are served one after another.
-class GitRepositoryService {
+class GitRepositoryService : public GitRepositoryOperations {
 public:
-    struct RepositoryStatus {
-        std::int64_t additions = 0;
-        std::int64_t deletions = 0;
-        std::int64_t commitsToPush = 0;
-        std::int64_t commitsToPull = 0;
-
-        friend bool operator==(const RepositoryStatus&, const RepositoryStatus&) = default;
-    };
+    using RepositoryStatus = GitRepositoryOperations::RepositoryStatus;
 
     // A failed pull or push. `what()` is the text shown to the user: git's
     // trimmed standard error, else "<operation> failed with exit code N.", or
@@ -60,10 +54,10 @@ public:
     const std::filesystem::path& gitURL() const { return gitURL_; }
 
     // Nothing on any failure (no repository, no commit yet, no git, ...).
-    std::optional<RepositoryStatus> status(const std::string& folder);
+    std::optional<RepositoryStatus> status(const std::string& folder) override;
     // Throw ProcessLaunchError or CommandError.
-    void pull(const std::string& folder);
-    void push(const std::string& folder);
+    void pull(const std::string& folder) override;
+    void push(const std::string& folder) override;
 
     static RepositoryStatus repositoryStatus(std::string_view numstat, std::string_view porcelainStatus);
     // Commits to push, commits to pull.

@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, EachDestinationShowsItsViewAndTheSelectionFollows) {
     filter.set(CommandListFilter::detail);
     ASSERT_NE(view->detail(), nullptr);
     EXPECT_EQ(selection.get(), saved[0].id);  // the first in the current order
-    EXPECT_EQ(view->detail()->title(), "web");
+    EXPECT_EQ(view->detail()->selectedCommandID(), saved[0].id);
     screenshot("detail");
 
     // A workspace: its members only, and the sidebar marks it.
@@ -220,7 +220,7 @@ TEST_F(MainWindowTest, EachDestinationShowsItsViewAndTheSelectionFollows) {
     EXPECT_EQ(filter.get(), CommandListFilter::detail);
     EXPECT_EQ(selection.get(), saved[1].id);
     EXPECT_EQ(view->state().selectedWorkspaceID.get(), std::nullopt);
-    EXPECT_EQ(view->detail()->title(), "api");
+    EXPECT_EQ(view->detail()->selectedCommandID(), saved[1].id);
 }
 
 TEST_F(MainWindowTest, AddCommandAndCtrlNOpenTheAddSheetFromEveryDestinationAndMCPOpensItsPopover) {

@@ -138,7 +138,7 @@ TEST_F(RootViewTest, ALinkBeforeTheWindowRunsOnceItIsShown) {
     EXPECT_EQ(selection.get(), saved[1].id);
     EXPECT_EQ(filter.get(), CommandListFilter::detail);
     EXPECT_TRUE(iterateUntil([&] { return root->commandList().visibleDestination() == "detail"; }));
-    EXPECT_EQ(root->commandList().detail()->title(), "worker");
+    EXPECT_EQ(root->commandList().detail()->selectedCommandID(), saved[1].id);
 }
 
 TEST_F(RootViewTest, AnEditLinkOpensTheEditorWhichStaysOpenOnARefusedSave) {

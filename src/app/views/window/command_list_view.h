@@ -18,7 +18,7 @@
 #include "app/views/common/deletion_confirmation_dialog.h"
 #include "app/views/dashboard/command_dashboard_view.h"
 #include "app/views/sidebar/command_sidebar_view.h"
-#include "app/views/placeholders/command_workspace_view.h"
+#include "app/views/detail/command_workspace_view.h"
 #include "app/views/window/main_window_services.h"
 #include "app/views/window/main_window_sheets.h"
 #include "app/views/window/main_window_toolbar.h"
