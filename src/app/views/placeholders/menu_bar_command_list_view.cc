@@ -25,7 +25,7 @@ MenuBarCommandListView::MenuBarCommandListView(std::shared_ptr<CommandListModel>
         if (index < commands.size() && openCommand_) openCommand_(commands[index]);
     });
     connections_.emplace_back(model_->commands().signalChanged().connect([this] { rebuild(); }));
-    connections_.emplace_back(snapshot.signalChanged().connect([this] { rebuild(); }));
+    connections_.emplace_back(snapshot.runningCommandIDs().signalChanged().connect([this] { rebuild(); }));
     rebuild();
 }
 
