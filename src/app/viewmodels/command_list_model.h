@@ -27,6 +27,7 @@
 #include "app/services/recent_command_store.h"
 #include "app/services/tmux_control.h"
 #include "app/viewmodels/async_task.h"
+#include "app/viewmodels/command_run_control.h"
 #include "app/viewmodels/main_loop_runtime.h"
 #include "app/viewmodels/observed.h"
 #include "core/application_paths.h"
@@ -43,7 +44,7 @@ namespace tavrin {
 // may have changed across every await: each step re-reads what it needs.
 //
 // Every task the model starts holds it strongly, so it outlives its tasks.
-class CommandListModel : public std::enable_shared_from_this<CommandListModel> {
+class CommandListModel : public std::enable_shared_from_this<CommandListModel>, public CommandRunControl {
 public:
     using Commands = std::vector<SavedCommand>;
     using OptionalConfiguration = std::optional<TmuxTerminalConfiguration>;
@@ -109,7 +110,7 @@ public:
     void setAlert(std::optional<AppAlert> alert);
 
     // stopping, else starting, else running, else idle.
-    app::CommandRuntimeState runtimeState(const SavedCommand& command) const;
+    app::CommandRuntimeState runtimeState(const SavedCommand& command) const override;
 
     const ApplicationPaths& paths() const { return paths_; }
     // The tmux client, for the terminal pane's own calls (switching the
@@ -144,9 +145,9 @@ public:
     // stop only from running (each shows its intermediate state until tmux
     // confirms it, 5 s pass or it fails); restart always, with no
     // intermediate state.
-    void run(const SavedCommand& command);
-    void stop(const SavedCommand& command);
-    void restart(const SavedCommand& command);
+    void run(const SavedCommand& command) override;
+    void stop(const SavedCommand& command) override;
+    void restart(const SavedCommand& command) override;
 
     // The monitoring loop: a first pass that reports its failures, then a
     // quieter pass every second (measured from the end of the previous one)

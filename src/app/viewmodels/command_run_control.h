@@ -5,8 +5,8 @@
 
 namespace tavrin {
 
-// What the run buttons and menus ask of the list model: a command's state now,
-// and starting, stopping and restarting it. Each call returns at once; the
+// What the run buttons and menus ask of the list model (which implements it):
+// a command's state now, and starting, stopping and restarting it. Each call returns at once; the
 // state changes arrive through the model's observed sets.
 class CommandRunControl {
 public:

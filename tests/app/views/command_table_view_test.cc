@@ -129,8 +129,7 @@ protected:
     }
 };
 
-// Off until the run button's size under the merged stylesheet is mended (it measures 16 x 24, not 30 x 26).
-TEST_F(CommandTableViewTest, DISABLED_ColumnsRowsAndTextsAsPlainText) {
+TEST_F(CommandTableViewTest, ColumnsRowsAndTextsAsPlainText) {
     const std::string home = Glib::get_home_dir();
     std::string longLine(10000, 'x');
     longLine.replace(0, 12, "<b>a</b> & c");
@@ -165,6 +164,11 @@ TEST_F(CommandTableViewTest, DISABLED_ColumnsRowsAndTextsAsPlainText) {
     EXPECT_EQ(cell(0, CommandTableColumn::status).statusView()->get_width(), 18);
     EXPECT_EQ(cell(0, CommandTableColumn::run).runButton()->get_width(), 30);
     EXPECT_EQ(cell(0, CommandTableColumn::run).runButton()->get_height(), 26);
+    // The columns fit the window: the run button is drawn whole inside it.
+    graphene_rect_t bounds;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(cell(0, CommandTableColumn::run).runButton()->gobj()),
+                                          GTK_WIDGET(window.gobj()), &bounds));
+    EXPECT_LE(bounds.origin.x + bounds.size.width, window.get_width());
     screenshot("light");
 
     auto settings = Gtk::Settings::get_default();

@@ -23,6 +23,10 @@ struct ColumnLayout {
     bool expands;
 };
 
+// Left plus right padding of every cell (tavrin.css, ".command-table row > cell").
+constexpr int kCellHorizontalPadding = 12;
+
+// Widths of the cells' contents.
 constexpr std::array<ColumnLayout, 5> kColumns{{
     {CommandTableColumn::name, "Name", 300, true},
     {CommandTableColumn::command, "Command", 260, false},
@@ -113,7 +117,9 @@ void CommandTableView::buildColumns() {
             cells_.erase(dynamic_cast<CommandTableCell*>(item->get_child()));
         });
         auto viewColumn = Gtk::ColumnViewColumn::create(layout.title, factory);
-        viewColumn->set_fixed_width(layout.idealWidth);
+        // A column's width holds its cells' padding too, which the
+        // stylesheet pins for this table.
+        viewColumn->set_fixed_width(layout.idealWidth + kCellHorizontalPadding);
         viewColumn->set_expand(layout.expands);
         table_.append_column(viewColumn);
     }
