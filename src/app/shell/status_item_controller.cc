@@ -26,7 +26,7 @@ StatusItemController::StatusItemController(MenuBarPopoverHeightStore& heightStor
     layout_.append(resizeHandle_);
     popover_.set_child(layout_);
     popover_.property_is_active().signal_changed().connect([this] {
-        if (popover_.get_visible() && !popover_.is_active()) closePopover(true);
+        if (popover_.get_visible() && !popover_.is_active() && !hasOwnWindowOpen()) closePopover(true);
     });
     popover_.signal_map().connect([this] {
         // Window managers reset placement and state on every map.
@@ -85,6 +85,15 @@ void StatusItemController::closePopover(bool byFocusLoss) {
     if (!popover_.get_visible()) return;
     popover_.set_visible(false);
     if (byFocusLoss) closedAt_ = std::chrono::steady_clock::now();
+}
+
+bool StatusItemController::hasOwnWindowOpen() {
+    // Its editor, confirmation or alert: closing under them would lose the
+    // user's edit.
+    for (auto* window : Gtk::Window::list_toplevels()) {
+        if (window != &popover_ && window->get_visible() && window->get_transient_for() == &popover_) return true;
+    }
+    return false;
 }
 
 void StatusItemController::applyHeight() {

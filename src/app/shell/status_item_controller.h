@@ -20,8 +20,8 @@ namespace tavrin {
 
 // The icon in the desktop's tray and the popover a primary click on it
 // toggles: an undecorated window 420 wide, at the remembered height, placed
-// at the click inside the work area, closed when it loses the focus or the
-// icon's menu opens. The menu offers "Open Window" and "Quit Tavrin". Main
+// at the click inside the work area, closed when the icon's menu opens or it
+// loses the focus to anything but a window of its own (transient for it). The menu offers "Open Window" and "Quit Tavrin". Main
 // loop only.
 class StatusItemController : public StatusItemControl {
 public:
@@ -55,6 +55,8 @@ public:
 private:
     void applyHeight();
     void place();
+    // A visible window transient for the popover.
+    bool hasOwnWindowOpen();
 
     MenuBarPopoverHeightStore& heightStore_;
     std::function<void()> prepareToOpen_;

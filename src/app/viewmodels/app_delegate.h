@@ -56,6 +56,7 @@ public:
     const std::shared_ptr<CommandListModel>& sharedModel() const { return model_; }
     MenuBarPopoverHeightStore& menuBarPopoverHeightStore() { return menuBarPopoverHeightStore_; }
     MenuBarCommandSnapshot& menuBarCommandSnapshot() { return menuBarCommandSnapshot_; }
+    const std::shared_ptr<SettingsStore>& defaults() const { return defaults_; }
     AppHotKeys& hotKeys() { return *hotKeys_; }
 
     // Launch: the notification click's target, then the hot keys and the palette.

@@ -30,6 +30,10 @@ MenuBarCommandListState::MenuBarCommandListState(std::shared_ptr<CommandListMode
     connections_.emplace_back(sortOrder_.signalChanged().connect([this] { invalidateSorted(); }));
 }
 
+MenuBarCommandListState::~MenuBarCommandListState() {
+    for (auto& connection : connections_) connection.disconnect();
+}
+
 std::vector<SavedWorkspace> MenuBarCommandListState::decodeStoredWorkspaces(const std::optional<Json>& stored) {
     if (!stored) return {};
     try {

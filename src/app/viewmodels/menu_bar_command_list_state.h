@@ -14,7 +14,6 @@
 #include "app/viewmodels/menu_bar_command_search.h"
 #include "app/viewmodels/menu_bar_command_snapshot.h"
 #include "app/viewmodels/observed.h"
-#include "app/viewmodels/scoped_connection.h"
 #include "core/saved_workspace.h"
 #include "core/settings_store.h"
 
@@ -52,6 +51,7 @@ public:
     // Reads both settings once; the filter starts at All, the search empty.
     MenuBarCommandListState(std::shared_ptr<CommandListModel> model, MenuBarCommandSnapshot& snapshot,
                             std::shared_ptr<SettingsStore> settings);
+    ~MenuBarCommandListState();
     MenuBarCommandListState(const MenuBarCommandListState&) = delete;
     MenuBarCommandListState& operator=(const MenuBarCommandListState&) = delete;
 
@@ -138,7 +138,7 @@ private:
     std::size_t computations_ = 0;
 
     sigc::signal<void()> changed_;
-    std::vector<ScopedConnection> connections_;
+    std::vector<sigc::connection> connections_;
 };
 
 }  // namespace tavrin

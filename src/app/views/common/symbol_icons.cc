@@ -8,19 +8,24 @@ namespace {
 // Sorted by symbol name; one row per symbol.
 constexpr std::pair<std::string_view, std::string_view> kSymbolIcons[] = {
     {"arrow.clockwise", "view-refresh-symbolic"},
+    {"arrow.down", "go-down-symbolic"},
     {"arrow.triangle.branch", "tavrin-branch-symbolic"},
     {"arrow.trianglehead.2.clockwise.rotate.90", "view-refresh-symbolic"},
+    {"arrow.up", "go-up-symbolic"},
     {"bolt.circle", "tavrin-bolt-circle-symbolic"},
     {"checkmark", "object-select-symbolic"},
     {"checkmark.circle.fill", "emblem-ok-symbolic"},
     {"circle.slash", "action-unavailable-symbolic"},
+    {"clock", "document-open-recent-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
     {"ellipsis", "view-more-horizontal-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
     {"folder", "folder-symbolic"},
+    {"line.3.horizontal", "open-menu-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"network", "network-wired-symbolic"},
     {"pencil", "document-edit-symbolic"},
+    {"play.circle", "media-playback-start-symbolic"},
     {"play.fill", "media-playback-start-symbolic"},
     {"plus.square.on.square", "tab-new-symbolic"},
     {"point.3.connected.trianglepath.dotted", "tavrin-point-3-connected-symbolic"},
@@ -32,6 +37,7 @@ constexpr std::pair<std::string_view, std::string_view> kSymbolIcons[] = {
     {"terminal", "utilities-terminal-symbolic"},
     {"trash", "user-trash-symbolic"},
     {"xmark.circle", "tavrin-xmark-circle-symbolic"},
+    {"xmark.circle.fill", "edit-clear-symbolic"},
 };
 
 }  // namespace
