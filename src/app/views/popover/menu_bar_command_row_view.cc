@@ -19,10 +19,12 @@ MenuBarCommandRowView::MenuBarCommandRowView(const SavedCommand& command, Comman
     title_.set_hexpand(true);
     titleLine_.append(title_);
     branch_.set_margin_start(4);
+    branch_.set_hexpand(false);
     titleLine_.append(branch_);
     append(titleLine_);
 
     statusLine_.add_css_class("status-line");
+    status_.set_hexpand(false);  // its dot's expansion would spread to it
     statusLine_.append(status_);
     commandLine_.add_css_class("command-line");
     commandLine_.set_single_line_mode(true);
