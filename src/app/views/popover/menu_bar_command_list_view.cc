@@ -23,7 +23,6 @@ MenuBarCommandListView::MenuBarCommandListView(std::shared_ptr<CommandListModel>
       picker_(state_),
       searchField_(state_) {
     add_css_class("menu-bar-command-list-view");
-    set_size_request(kWidth, -1);
 
     if (updateController_) {
         updateRow_.append(*makeMenuBarUpdateNotice(*updateController_));
