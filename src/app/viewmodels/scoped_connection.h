@@ -25,6 +25,8 @@ public:
     ScopedConnection& operator=(const ScopedConnection&) = delete;
     ~ScopedConnection() { connection_.disconnect(); }
 
+    void disconnect() { connection_.disconnect(); }
+
 private:
     sigc::connection connection_;
 };

@@ -85,12 +85,12 @@ protected:
     }
     std::vector<std::string> chipTitles() {
         std::vector<std::string> titles;
-        for (auto* chip : view->picker().chips()) titles.push_back(chip->title());
+        for (auto* chip : view->picker().chips()) titles.push_back(chip->titleLabel().get_text());
         return titles;
     }
     void clickChip(const std::string& title, std::size_t occurrence = 0) {
         for (auto* chip : view->picker().chips()) {
-            if (chip->title() == title && occurrence-- == 0) {
+            if (chip->titleLabel().get_text().raw() == title && occurrence-- == 0) {
                 click(centreOf(*chip));
                 ASSERT_TRUE(iterateUntil([&] { return chip->isSelected(); }));
                 iterateFor(30ms);

@@ -8,9 +8,19 @@ CappedCentreBox::CappedCentreBox(int maxWidth, int maxHeight, int padding)
     : Glib::ObjectBase("TavrinCappedCentreBox"), maxWidth_(maxWidth), maxHeight_(maxHeight), padding_(padding) {
     set_hexpand(true);
     set_vexpand(true);
+    // A managed box is disposed before its C++ side goes: let the child go then.
+    destroyed_ = signal_destroy().connect([this] { clearChild(); });
 }
 
-CappedCentreBox::~CappedCentreBox() { clearChild(); }
+CappedCentreBox::~CappedCentreBox() {
+    destroyed_.disconnect();
+    clearChild();
+}
+
+void CappedCentreBox::setLeadingAligned(bool leading) {
+    leading_ = leading;
+    queue_allocate();
+}
 
 void CappedCentreBox::clearChild() {
     if (child_) child_->unparent();
@@ -44,7 +54,8 @@ void CappedCentreBox::size_allocate_vfunc(int width, int height, int) {
     child_->measure(Gtk::Orientation::VERTICAL, -1, minimumHeight, ignored, ignored, ignored);
     const int childWidth = std::max(minimumWidth, std::min(width - 2 * padding_, maxWidth_));
     const int childHeight = std::max(minimumHeight, std::min(height - 2 * padding_, maxHeight_));
-    Gtk::Allocation allocation((width - childWidth) / 2, (height - childHeight) / 2, childWidth, childHeight);
+    const int x = leading_ ? padding_ : (width - childWidth) / 2;
+    Gtk::Allocation allocation(x, (height - childHeight) / 2, childWidth, childHeight);
     child_->size_allocate(allocation, -1);
 }
 

@@ -13,6 +13,8 @@ public:
     ~CappedCentreBox() override;
 
     void setChild(Gtk::Widget& child);
+    // Places the child at the leading edge instead of across the middle.
+    void setLeadingAligned(bool leading);
     // A subclass that owns the child calls this in its destructor, before the
     // child goes away.
     void clearChild();
@@ -27,7 +29,9 @@ private:
     int maxWidth_;
     int maxHeight_;
     int padding_;
+    bool leading_ = false;
     Gtk::Widget* child_ = nullptr;
+    sigc::connection destroyed_;
 };
 
 }  // namespace tavrin

@@ -12,6 +12,7 @@ constexpr std::pair<std::string_view, std::string_view> kSymbolIcons[] = {
     {"arrow.triangle.branch", "tavrin-branch-symbolic"},
     {"arrow.trianglehead.2.clockwise.rotate.90", "view-refresh-symbolic"},
     {"arrow.up", "go-up-symbolic"},
+    {"arrow.up.forward.app", "send-to-symbolic"},
     {"bolt.circle", "tavrin-bolt-circle-symbolic"},
     {"checkmark", "object-select-symbolic"},
     {"checkmark.circle.fill", "emblem-ok-symbolic"},

@@ -4,7 +4,8 @@ namespace tavrin {
 
 CommandDashboardView::CommandDashboardView(std::shared_ptr<CommandListModel> model, CommandRunControl& runControl,
                                            CommandTableActions actions)
-    : Gtk::Box(Gtk::Orientation::VERTICAL), table_(std::move(model), runControl, std::move(actions)) {
+    : Gtk::Box(Gtk::Orientation::VERTICAL), model_(model), runControl_(runControl), actions_(actions),
+      table_(std::move(model), runControl, std::move(actions)) {
     add_css_class("command-dashboard");
     stack_.set_vexpand(true);
     stack_.set_hexpand(true);
@@ -17,9 +18,20 @@ CommandDashboardView::CommandDashboardView(std::shared_ptr<CommandListModel> mod
 
 void CommandDashboardView::setCommands(std::vector<SavedCommand> commands, CommandDisplayMode mode) {
     presentation_ = dashboardPresentation(commands, mode);
+    if (presentation_ == DashboardPresentation::grid) {
+        if (!grid_) {
+            grid_ = std::make_unique<CommandGridView>(model_, runControl_, actions_);
+            gridPlace_.append(*grid_);
+        }
+        grid_->setCommands(commands);
+    }
     // The table keeps its rows while hidden, so coming back keeps its selection.
     table_.setCommands(std::move(commands));
     show();
+    if (presentation_ != DashboardPresentation::grid && grid_) {
+        gridPlace_.remove(*grid_);
+        grid_.reset();
+    }
 }
 
 void CommandDashboardView::setEmptyStateView(Gtk::Widget& view) {
@@ -27,13 +39,6 @@ void CommandDashboardView::setEmptyStateView(Gtk::Widget& view) {
     view.set_vexpand(true);
     view.set_hexpand(true);
     emptyPlace_.append(view);
-}
-
-void CommandDashboardView::setGridView(Gtk::Widget& view) {
-    while (auto* child = gridPlace_.get_first_child()) gridPlace_.remove(*child);
-    view.set_vexpand(true);
-    view.set_hexpand(true);
-    gridPlace_.append(view);
 }
 
 void CommandDashboardView::show() {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <set>
+#include <vector>
+
+#include <giomm/liststore.h>
 #include <glibmm/object.h>
 #include <glibmm/refptr.h>
 
@@ -25,5 +29,17 @@ protected:
 private:
     SavedCommand command_;
 };
+
+// What bringing a list store of rows up to date changed.
+struct CommandRowsUpdate {
+    bool spliced = false;
+    std::set<Uuid> edited;  // kept rows whose command was replaced in place
+};
+
+// Makes `store`, which shows `current`, show `wanted`: rows added, removed or
+// moved by one splice at most (rows outside it keep their widgets), and kept
+// rows whose command changed get the new one in place.
+CommandRowsUpdate updateCommandRows(Gio::ListStore<CommandRowItem>& store, const std::vector<SavedCommand>& current,
+                                    const std::vector<SavedCommand>& wanted);
 
 }  // namespace tavrin

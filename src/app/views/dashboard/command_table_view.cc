@@ -1,7 +1,6 @@
 #include "app/views/dashboard/command_table_view.h"
 
 #include <array>
-#include <map>
 
 #include <gdkmm/clipboard.h>
 #include <gdkmm/contentprovider.h>
@@ -12,6 +11,7 @@
 
 #include "app/viewmodels/command_table_drop.h"
 #include "app/viewmodels/command_table_order.h"
+#include "app/views/dashboard/command_drag_payload.h"
 
 namespace tavrin {
 namespace {
@@ -34,13 +34,6 @@ constexpr std::array<ColumnLayout, 5> kColumns{{
     {CommandTableColumn::ports, "Ports", 90, false},
     {CommandTableColumn::run, "", 42, false},
 }};
-
-std::optional<std::string> droppedText(const Glib::ValueBase& value) {
-    if (!G_VALUE_HOLDS_STRING(value.gobj())) return std::nullopt;
-    const char* text = g_value_get_string(value.gobj());
-    if (!text) return std::nullopt;
-    return std::string(text);
-}
 
 }  // namespace
 
@@ -137,10 +130,7 @@ void CommandTableView::setUpCell(CommandTableCell& cell, Gtk::ListItem& item) {
     drag->signal_prepare().connect(
         [&cell](double, double) -> Glib::RefPtr<Gdk::ContentProvider> {
             if (!cell.command()) return {};
-            Glib::Value<Glib::ustring> id;
-            id.init(Glib::Value<Glib::ustring>::value_type());
-            id.set(cell.command()->id.string());
-            return Gdk::ContentProvider::create(id);
+            return commandDragContent(*cell.command());
         },
         false);
     cell.add_controller(drag);
@@ -168,33 +158,12 @@ std::vector<CommandTableCell*> CommandTableView::cellsOf(const Uuid& id) const {
 }
 
 void CommandTableView::setCommands(std::vector<SavedCommand> commands) {
-    std::vector<Uuid> current, wanted;
-    for (const auto& command : commands_) current.push_back(command.id);
-    for (const auto& command : commands) wanted.push_back(command.id);
-    auto splice = rowSplice(current, wanted);
-    std::map<Uuid, const SavedCommand*> before;
-    for (const auto& command : commands_) before.emplace(command.id, &command);
-    std::set<Uuid> edited;
-    for (const auto& command : commands) {
-        auto found = before.find(command.id);
-        if (found != before.end() && !(*found->second == command)) edited.insert(command.id);
-    }
-
     updating_ = true;
-    if (splice) {
-        std::vector<Glib::RefPtr<CommandRowItem>> items;
-        for (std::size_t i = 0; i < splice->added.size(); ++i) {
-            items.push_back(CommandRowItem::create(commands[splice->position + i]));
-        }
-        store_->splice(static_cast<guint>(splice->position), static_cast<guint>(splice->removed), items);
-        ++spliceCount_;
-    }
-    // Rows kept but edited: replace their command in place and redraw them.
-    for (guint position = 0; position < store_->get_n_items() && !edited.empty(); ++position) {
-        auto item = store_->get_item(position);
-        const auto& command = commands[position];
-        if (edited.count(command.id) == 0) continue;
-        item->setCommand(command);
+    auto update = updateCommandRows(*store_, commands_, commands);
+    if (update.spliced) ++spliceCount_;
+    // Rows kept but edited: redraw them with their new command.
+    for (const auto& command : commands) {
+        if (update.edited.count(command.id) == 0) continue;
         for (auto* cell : cellsOf(command.id)) cell->bind(command);
     }
     commands_ = std::move(commands);

@@ -25,7 +25,11 @@ void MenuBarWorkspacePickerView::rebuild() {
     while (auto* child = chipRow_.get_first_child()) chipRow_.remove(*child);
     chipWidgets_.clear();
     for (const auto& chip : shown_) {
-        auto* widget = Gtk::make_managed<MenuBarFilterChip>(chip.title, chip.filter, state_);
+        auto& state = state_;
+        FilterChipSelection<MenuBarCommandFilter> selection(
+            [&state] { return state.selectedFilter(); }, [&state](MenuBarCommandFilter filter) { state.selectFilter(filter); },
+            state.selectedFilterProperty().signalChanged());
+        auto* widget = Gtk::make_managed<Chip>(chip.title, chip.filter, std::move(selection));
         chipRow_.append(*widget);
         chipWidgets_.push_back(widget);
     }

@@ -7,7 +7,7 @@
 
 #include "app/viewmodels/menu_bar_command_list_state.h"
 #include "app/viewmodels/scoped_connection.h"
-#include "app/views/popover/menu_bar_filter_chip.h"
+#include "app/views/common/filter_chip_button.h"
 #include "app/views/popover/menu_bar_sort_order_button.h"
 
 namespace tavrin {
@@ -19,7 +19,9 @@ class MenuBarWorkspacePickerView : public Gtk::Box {
 public:
     explicit MenuBarWorkspacePickerView(MenuBarCommandListState& state);
 
-    const std::vector<MenuBarFilterChip*>& chips() const { return chipWidgets_; }
+    using Chip = FilterChipButton<MenuBarCommandFilter>;
+
+    const std::vector<Chip*>& chips() const { return chipWidgets_; }
     Gtk::ScrolledWindow& scroller() { return scroller_; }
     MenuBarSortOrderButton& sortButton() { return sortButton_; }
 
@@ -31,7 +33,7 @@ private:
     Gtk::Box chipRow_{Gtk::Orientation::HORIZONTAL, 4};
     MenuBarSortOrderButton sortButton_;
     std::vector<MenuBarCommandListState::Chip> shown_;
-    std::vector<MenuBarFilterChip*> chipWidgets_;
+    std::vector<Chip*> chipWidgets_;
     ScopedConnection changed_;
 };
 
