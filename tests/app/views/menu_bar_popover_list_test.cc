@@ -11,6 +11,7 @@
 #include "app/views/common/application_style.h"
 #include "app/views/popover/menu_bar_command_list_view.h"
 #include "core/command_store.h"
+#include "support/app/no_updates.h"
 #include "support/display/fake_status_notifier_watcher.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
@@ -21,22 +22,12 @@ namespace {
 using namespace std::chrono_literals;
 using Filter = MenuBarCommandFilter;
 
-class NoUpdater : public SoftwareUpdater {
-public:
-    void start(Callbacks given) override { callbacks = std::move(given); }
-    bool automaticallyChecksForUpdates() const override { return false; }
-    void checkForUpdatesInBackground() override {}
-    bool canCheckForUpdates() const override { return true; }
-    void checkForUpdates() override {}
-    Callbacks callbacks;
-};
-
 class PopoverListTest : public CommandListModelTest {
 protected:
     std::unique_ptr<FakeWatcher> watcher;
     MenuBarCommandSnapshot snapshot;
     std::unique_ptr<MenuBarPopoverHeightStore> heights;
-    std::shared_ptr<NoUpdater> updater = std::make_shared<NoUpdater>();
+    std::shared_ptr<NoUpdates> updater = std::make_shared<NoUpdates>();
     std::unique_ptr<UpdateController> updates;
     std::unique_ptr<StatusItemController> controller;
     MenuBarCommandListView* view = nullptr;

@@ -13,6 +13,7 @@
 #include "app/views/common/application_style.h"
 #include "app/views/settings/settings_view.h"
 #include "platform/x11_hot_key_backend.h"
+#include "support/app/no_updates.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
 
@@ -47,16 +48,6 @@ private:
     std::condition_variable released_;
     bool held_ = true;
     LoginItemStatus status_ = LoginItemStatus::notRegistered;
-};
-
-class NoUpdates : public SoftwareUpdater {
-public:
-    void start(Callbacks given) override { callbacks = std::move(given); }
-    bool automaticallyChecksForUpdates() const override { return false; }
-    void checkForUpdatesInBackground() override {}
-    bool canCheckForUpdates() const override { return true; }
-    void checkForUpdates() override {}
-    Callbacks callbacks;
 };
 
 class SettingsViewTest : public ::testing::Test {
