@@ -68,9 +68,13 @@ std::optional<WindowID> windowOf(Gtk::Native& native) {
 void activateWindow(WindowID window) {
     Display* xdisplay = display();
     if (!xdisplay) return;
+    // The window may be gone meanwhile: its error must not reach GDK's handler.
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    gdk_x11_display_error_trap_push(gdkDisplay);
     // Source 2: a pager, which window managers obey.
     sendRootMessage(xdisplay, static_cast<Window>(window), "_NET_ACTIVE_WINDOW",
                     {2, static_cast<long>(lastUserTime()), 0});
+    gdk_x11_display_error_trap_pop_ignored(gdkDisplay);
 }
 
 std::optional<Rectangle> workArea() {

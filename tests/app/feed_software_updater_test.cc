@@ -239,6 +239,28 @@ TEST_F(FeedSoftwareUpdaterTest, ANewerSignedVersionBecomesReadyAndInstallsWithAR
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.parent_path()), {}), 1);
 }
 
+// Quitting installs a waiting update in place, with no relaunch, once.
+TEST_F(FeedSoftwareUpdaterTest, QuittingInstallsAReadyUpdateWithoutARelaunch) {
+    auto updater = makeUpdater();
+    updater->installReadyUpdateOnQuit();  // nothing waits: nothing happens
+    EXPECT_EQ(treeMark(), "old");
+
+    publish("2.0", archive, key);
+    updater->checkForUpdates();
+    ASSERT_TRUE(main.runUntil([&] { return settled(); }));
+    ASSERT_EQ(readyVersions, std::vector<std::string>{"2.0"});
+    updater->installReadyUpdateOnQuit();
+    EXPECT_EQ(treeMark(), "new");
+    EXPECT_TRUE(isExecutableFile(root / "bin" / "tavrin"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.parent_path()), {}), 1);
+    main.runUntil([] { return false; }, 200ms);
+    EXPECT_EQ(relaunched, std::vector<std::filesystem::path>{});
+
+    installTree("old", root);  // as if the new tree were gone again
+    updater->installReadyUpdateOnQuit();  // installed once: nothing waits any more
+    EXPECT_EQ(treeMark(), "old");
+}
+
 TEST_F(FeedSoftwareUpdaterTest, BadInputLeavesTheTreeUntouchedIdleAndLogged) {
     SigningKey stranger;
     std::string tampered = archive;
@@ -309,6 +331,10 @@ TEST_F(FeedSoftwareUpdaterTest, AnArchiveChangedWhileItWaitedIsNotInstalled) {
     EXPECT_EQ(aborts.size(), 1u);
     EXPECT_TRUE(relaunched.empty());
     EXPECT_EQ(treeMark(), "old");
+    // Nor when the application quits.
+    updater->installReadyUpdateOnQuit();
+    EXPECT_EQ(treeMark(), "old");
+    EXPECT_TRUE(isExecutableFile(root / "bin" / "tavrin"));
 }
 
 TEST_F(FeedSoftwareUpdaterTest, WithoutKeyFeedOrAWritableTreeNoCheckStarts) {

@@ -117,6 +117,7 @@ void FeedSoftwareUpdater::check() {
             {
                 std::lock_guard lock(mutex_);
                 busy_ = false;
+                ready_ = pending;
                 callbacks = callbacks_;
             }
             auto installNow = [this, pending] {
@@ -144,52 +145,75 @@ void FeedSoftwareUpdater::install(Pending pending) {
             }
             if (callbacks.willInstallUpdate) callbacks.willInstallUpdate(UpdateItem{version});
         });
-        // The archive waited on disk: it must still be the one that was signed.
-        auto archive = readFile(pending.archive);
-        if (!verifyUpdateSignature(configuration_.publicKey, signedUpdateMessage(pending.version, archive),
-                                   pending.signature)) {
-            throw SoftwareUpdateError("The downloaded update no longer matches its signature.");
-        }
-        auto staging = stagingDirectory();
-        auto tree = staging / "tree";
-        std::error_code ignored;
-        std::filesystem::remove_all(tree, ignored);
-        createDirectories(tree, 0755);
-        ProcessRunner::Options options;
-        options.standardInputFromNull = true;
-        options.timeLimit = std::chrono::minutes(5);
-        auto unpacked = ProcessRunner::run("/usr/bin/tar",
-                                           {"-xzf", pending.archive.string(), "-C", tree.string(), "--no-same-owner"},
-                                           options);
-        if (unpacked.terminationStatus != 0) {
-            throw SoftwareUpdateError("The update archive could not be unpacked: " + unpacked.standardError);
-        }
-        if (!isExecutableFile(tree / "bin" / "tavrin")) {
-            throw SoftwareUpdateError("The update archive holds no bin/tavrin.");
-        }
-
-        const auto& root = configuration_.installRoot;
-        auto previous = staging / "previous";
-        std::filesystem::remove_all(previous, ignored);
-        std::filesystem::rename(root, previous);
-        try {
-            std::filesystem::rename(tree, root);
-        } catch (...) {
-            std::filesystem::rename(previous, root);
-            throw;
-        }
-        std::filesystem::remove_all(staging, ignored);
+        replaceInstallTree(pending);
 
         configuration_.postToMain([this] {
             {
                 std::lock_guard lock(mutex_);
                 busy_ = false;
+                ready_.reset();
             }
             if (configuration_.relaunch) configuration_.relaunch(configuration_.installRoot / "bin" / "tavrin");
         });
     } catch (const std::exception& error) {
         fail(error.what());
     }
+}
+
+void FeedSoftwareUpdater::replaceInstallTree(const Pending& pending) {
+    // The archive waited on disk: it must still be the one that was signed.
+    auto archive = readFile(pending.archive);
+    if (!verifyUpdateSignature(configuration_.publicKey, signedUpdateMessage(pending.version, archive),
+                               pending.signature)) {
+        throw SoftwareUpdateError("The downloaded update no longer matches its signature.");
+    }
+    auto staging = stagingDirectory();
+    auto tree = staging / "tree";
+    std::error_code ignored;
+    std::filesystem::remove_all(tree, ignored);
+    createDirectories(tree, 0755);
+    ProcessRunner::Options options;
+    options.standardInputFromNull = true;
+    options.timeLimit = std::chrono::minutes(5);
+    auto unpacked = ProcessRunner::run("/usr/bin/tar",
+                                       {"-xzf", pending.archive.string(), "-C", tree.string(), "--no-same-owner"},
+                                       options);
+    if (unpacked.terminationStatus != 0) {
+        throw SoftwareUpdateError("The update archive could not be unpacked: " + unpacked.standardError);
+    }
+    if (!isExecutableFile(tree / "bin" / "tavrin")) {
+        throw SoftwareUpdateError("The update archive holds no bin/tavrin.");
+    }
+
+    const auto& root = configuration_.installRoot;
+    auto previous = staging / "previous";
+    std::filesystem::remove_all(previous, ignored);
+    std::filesystem::rename(root, previous);
+    try {
+        std::filesystem::rename(tree, root);
+    } catch (...) {
+        std::filesystem::rename(previous, root);
+        throw;
+    }
+    std::filesystem::remove_all(staging, ignored);
+}
+
+void FeedSoftwareUpdater::installReadyUpdateOnQuit() {
+    std::optional<Pending> pending;
+    {
+        std::lock_guard lock(mutex_);
+        if (busy_ || !ready_) return;
+        busy_ = true;
+        pending = ready_;
+    }
+    try {
+        replaceInstallTree(*pending);
+    } catch (const std::exception& error) {
+        logger_.error("Update failed: " + std::string(error.what()));
+    }
+    std::lock_guard lock(mutex_);
+    busy_ = false;
+    ready_.reset();
 }
 
 void FeedSoftwareUpdater::fail(const std::string& message) {

@@ -58,6 +58,7 @@ public:
     void checkForUpdatesInBackground() override;
     bool canCheckForUpdates() const override;
     void checkForUpdates() override;
+    void installReadyUpdateOnQuit() override;
 
 private:
     struct Pending {
@@ -70,6 +71,8 @@ private:
     std::filesystem::path stagingDirectory() const;
     void check();
     void install(Pending pending);
+    // Verifies the waiting archive again and swaps it in for the install tree.
+    void replaceInstallTree(const Pending& pending);
     void fail(const std::string& message);
 
     Configuration configuration_;
@@ -78,6 +81,7 @@ private:
     Callbacks callbacks_;  // set once by start
     bool started_ = false;
     bool busy_ = false;  // a check or an installation runs
+    std::optional<Pending> ready_;  // offered, not yet installed
     BackgroundWorkers worker_{1};  // last: its jobs use the members above
 };
 

@@ -36,6 +36,10 @@ public:
     virtual bool canCheckForUpdates() const = 0;
     // A check the user asked for.
     virtual void checkForUpdates() = 0;
+    // The application quits: an update that waits to be installed (and is
+    // not being installed already) is installed now, without a relaunch.
+    // Blocks until done; a failure is logged and leaves the tree as it was.
+    virtual void installReadyUpdateOnQuit() {}
 };
 
 }  // namespace tavrin

@@ -10,6 +10,7 @@
 #include "app/views/common/application_style.h"
 #include "core/tmux_location.h"
 #include "platform/gdk_clipboard.h"
+#include "platform/gdk_system_beep.h"
 #include "platform/x11_desktop.h"
 #include "platform/x11_hot_key_backend.h"
 
@@ -24,7 +25,12 @@ public:
     bool hasMainWindow() const override { return application_.mainWindow_ != nullptr; }
     bool isMainWindowVisibleAndActive() const override {
         auto* window = application_.mainWindow_.get();
-        return window && window->get_visible() && window->is_active();
+        if (!window || !window->get_visible()) return false;
+        // A hot key's grab takes the keyboard focus from GTK's point of view
+        // while the key is down, so GTK calls our window inactive just then;
+        // the window manager's active window does not change.
+        if (auto active = x11::activeWindow()) return x11::windowOf(*window) == active;
+        return window->is_active();
     }
     void presentMainWindow() override {
         if (auto* window = application_.mainWindow_.get()) window->present(application_.userTime());
@@ -70,9 +76,16 @@ void TavrinApplication::on_startup() {
     hotKeys_ = std::make_shared<HotKeyManagers>(defaults_, hotKeyBackend_, runtime_, eventMonitor_);
     auto model = CommandListModel::createForApplication(
         ApplicationPaths(), std::make_shared<RecentCommandStore>(defaults_), runtime_, std::make_shared<GdkClipboard>());
-    palette_ = std::make_shared<CommandPalettePanelController>(model);
+    CommandPalettePanelController::Dependencies palette;
+    palette.model = model;
+    palette.defaults = defaults_;
+    palette.seams.clipboard = std::make_shared<GdkClipboard>();
+    palette.seams.beep = std::make_shared<GdkSystemBeep>();
+    palette.userTime = [this] { return userTime(); };
+    palette_ = std::make_shared<CommandPalettePanelController>(std::move(palette));
     // Application windows: the key monitors see them and the delegate knows them as ours.
     add_window(palette_->panel());
+    palette_->watchApplication(Glib::RefPtr<Gtk::Application>(this, [](auto*) {}));
 
     std::vector<std::filesystem::path> images;
     if (auto resources = resourceDirectory()) {

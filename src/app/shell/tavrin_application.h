@@ -14,7 +14,7 @@
 #include "app/viewmodels/hot_key_managers.h"
 #include "app/viewmodels/observed.h"
 #include "app/viewmodels/app_settings.h"
-#include "app/views/placeholders/command_palette_panel_controller.h"
+#include "app/views/palette/command_palette_panel_controller.h"
 #include "core/settings_store.h"
 
 namespace tavrin {

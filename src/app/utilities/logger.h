@@ -18,6 +18,9 @@ public:
 
     // An error-level entry (journal priority 3). Never fatal.
     void error(const std::string& message) const;
+    // A debug-level entry (journal priority 7), dropped unless G_MESSAGES_DEBUG
+    // names the subsystem.
+    void debug(const std::string& message) const;
 
 private:
     std::string subsystem_;

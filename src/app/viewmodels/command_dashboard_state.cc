@@ -1,5 +1,7 @@
 #include "app/viewmodels/command_dashboard_state.h"
 
+#include "app/viewmodels/deletion_confirmation.h"
+
 namespace tavrin {
 
 DashboardPresentation dashboardPresentation(const std::vector<SavedCommand>& commands, CommandDisplayMode mode) {
@@ -24,8 +26,7 @@ std::optional<SavedCommand> CommandDashboardState::select(std::optional<Uuid> id
 }
 
 std::string CommandDashboardState::deletionTitle() const {
-    if (!commandPendingDeletion_) return "Delete this command?";
-    return "Delete " + commandPendingDeletion_->displayTitle() + "?";
+    return DeletionConfirmation::command(commandPendingDeletion_).title;
 }
 
 void CommandDashboardState::deletePendingCommand(const std::function<void(const SavedCommand&)>& remove) {

@@ -42,6 +42,7 @@ void TerminalCoordinator::reconnect(const TmuxTerminalConfiguration& configurati
 void TerminalCoordinator::disconnect() {
     ++switchSerial_;  // a switch still running changes nothing any more
     switchInFlight_ = false;
+    queuedSwitches_.clear();
     cancelFocus();
     removeScrollRouter();
     if (connected_) backend_.detach();
@@ -76,19 +77,33 @@ void TerminalCoordinator::update(const TmuxTerminalConfiguration& configuration,
         finishSwitch(serial, target, true);
         return;
     }
+    queuedSwitches_.push_back({serial, target, std::move(previous), configuration, *terminal});
+    if (!switchRunning_) startNextSwitch();
+}
+
+// One switch at a time, in the order asked: two racing calls could reach tmux
+// in the wrong order and leave our client on an older session.
+void TerminalCoordinator::startNextSwitch() {
+    if (queuedSwitches_.empty()) return;
+    QueuedSwitch next = std::move(queuedSwitches_.front());
+    queuedSwitches_.pop_front();
+    switchRunning_ = true;
     std::weak_ptr<TerminalCoordinator> weak = weak_from_this();
     MainLoopRuntime& runtime = runtime_;
-    runtime_.runInBackground([&runtime, weak, serial, target, previous, configuration, terminal = *terminal,
-                              switchClient = switchClient_] {
+    runtime_.runInBackground([&runtime, weak, next = std::move(next), switchClient = switchClient_] {
         bool failed = false;
         try {
-            switchClient(previous, configuration, terminal);
+            switchClient(next.from, next.to, next.clientTerminal);
         } catch (...) {
             failed = true;
         }
         // The coordinator is touched only on the main loop, and only while it exists.
-        runtime.postToMain([weak, serial, target, failed] {
-            if (auto coordinator = weak.lock()) coordinator->finishSwitch(serial, target, failed);
+        runtime.postToMain([weak, serial = next.serial, target = next.target, failed] {
+            auto coordinator = weak.lock();
+            if (!coordinator) return;
+            coordinator->switchRunning_ = false;
+            coordinator->startNextSwitch();
+            coordinator->finishSwitch(serial, target, failed);
         });
     });
 }

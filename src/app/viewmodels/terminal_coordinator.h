@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,7 +70,15 @@ private:
     void requestInitialFocus();
     void attemptFocus(int attempt);
     void cancelFocus();
+    void startNextSwitch();
     void finishSwitch(std::uint64_t serial, const Uuid& target, bool failed);
+
+    struct QueuedSwitch {
+        std::uint64_t serial;
+        Uuid target;
+        TmuxTerminalConfiguration from, to;
+        std::string clientTerminal;
+    };
 
     MainLoopRuntime& runtime_;
     TerminalBackend& backend_;
@@ -83,6 +92,8 @@ private:
     bool connected_ = false;
     std::uint64_t switchSerial_ = 0;
     bool switchInFlight_ = false;
+    bool switchRunning_ = false;
+    std::deque<QueuedSwitch> queuedSwitches_;
     std::optional<MainLoopRuntime::TimerID> focusTimer_;
 };
 

@@ -29,6 +29,8 @@ public:
     void checkForUpdates();
     // Runs the stored install handler (nothing without one).
     void installAndRelaunch();
+    // The application quits: the updater installs a waiting update now.
+    void applicationWillTerminate() { updater_->installReadyUpdateOnQuit(); }
     // Whether the updater lets a check start now.
     bool canCheckForUpdates() const { return updater_->canCheckForUpdates(); }
 

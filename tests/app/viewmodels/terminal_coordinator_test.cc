@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <thread>
 #include <stdexcept>
 
 #include "app/viewmodels/manual_main_loop_runtime.h"
@@ -116,6 +118,47 @@ TEST_F(TerminalCoordinatorTest, AnOlderSwitchResultOrOneForAGoneCoordinatorDoesN
     ASSERT_TRUE(runtime_.runUntilIdle());
     EXPECT_EQ(loaded_, 1);
     EXPECT_EQ(terminal_.calls.back(), "detach");
+}
+
+// Quick moves reach tmux one at a time and in order: the client must end on
+// the last command's session, never on one a slower, older call lands on.
+TEST(TerminalCoordinatorSwitchOrder, ASecondSwitchWaitsForTheFirst) {
+    ManualMainLoopRuntime runtime;
+    FakeTerminal terminal;
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::mutex lock;
+    std::vector<std::string> started;
+    auto a = configuration("a"), b = configuration("b"), c = configuration("c");
+    auto coordinator = TerminalCoordinator::create(
+        runtime, terminal, a, false,
+        [&](const auto&, const auto& to, const std::string&) {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                started.push_back(to.sessionName);
+            }
+            if (to.sessionName == "tavrin-b") gate.wait();
+        },
+        [](const Uuid&, std::int64_t) {}, [] {});
+    coordinator->connect();
+    coordinator->update(b, false, [] {});
+    coordinator->update(c, false, [] {});
+    auto startedNow = [&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return started;
+    };
+    // The first switch is held in the background: nothing reaches the main
+    // loop, so wait on the switch itself.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (startedNow().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    runtime.runPending();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(startedNow(), std::vector<std::string>{"tavrin-b"});
+    release.set_value();
+    ASSERT_TRUE(runtime.runUntilIdle());
+    EXPECT_EQ(startedNow(), (std::vector<std::string>{"tavrin-b", "tavrin-c"}));
+    EXPECT_FALSE(coordinator->isSwitching());
+    EXPECT_EQ(coordinator->configuration().sessionName, "tavrin-c");
 }
 
 TEST_F(TerminalCoordinatorTest, AppearanceRecoloursWithoutRespawning) {

@@ -13,6 +13,7 @@
 #include "core/command_store.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
+#include "support/display/widget_tree.h"
 
 namespace tavrin::testing {
 namespace {
@@ -33,17 +34,6 @@ public:
 private:
     CommandListModel*& model_;
 };
-
-template <class Widget>
-std::vector<Widget*> descendants(Gtk::Widget& root) {
-    std::vector<Widget*> found;
-    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
-        if (auto* match = dynamic_cast<Widget*>(child)) found.push_back(match);
-        auto deeper = descendants<Widget>(*child);
-        found.insert(found.end(), deeper.begin(), deeper.end());
-    }
-    return found;
-}
 
 class CommandTableViewTest : public CommandListModelTest {
 protected:

@@ -9,4 +9,11 @@ void setAccessibleText(Gtk::Accessible& accessible, Gtk::Accessible::Property pr
     accessible.update_property(property, value);
 }
 
+void setAccessibleFlag(Gtk::Accessible& accessible, Gtk::Accessible::State state, bool value) {
+    Glib::Value<bool> flag;
+    flag.init(Glib::Value<bool>::value_type());
+    flag.set(value);
+    accessible.update_state(state, flag);
+}
+
 }  // namespace tavrin

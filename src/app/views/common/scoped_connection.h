@@ -1,5 +1,5 @@
 #pragma once
 
-// Views keep their connections to models in the model layer's one
-// ScopedConnection (a connection that ends with its owner).
+// The views' signal connections that end with their owner: the same class as
+// the view models' (two of one name could not be included together).
 #include "app/viewmodels/scoped_connection.h"

@@ -1,0 +1,147 @@
+// The palette card on a real display (run it under xvfb-run; without a
+// display it says so and measures nothing):
+//  - from a typed character (the query one character longer) to the next
+//    painted frame, with 200, 1,000 and 5,000 saved commands;
+//  - one arrow-key move of the selection at 5,000 commands, to the next frame.
+// Software rendering: the trend counts. Target: one frame (16 ms) at 200.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <gtkmm.h>
+#include <gtkmm/init.h>
+
+#include "app/services/command_store_adapter.h"
+#include "app/viewmodels/command_list_model.h"
+#include "app/viewmodels/glib_main_loop_runtime.h"
+#include "app/views/common/application_style.h"
+#include "app/views/palette/command_palette_view.h"
+#include "core/command_store.h"
+#include "core/settings_store.h"
+#include "support/temporary_root.h"
+
+namespace tavrin {
+namespace {
+
+std::filesystem::path gRoot;
+int gRuns = 0;
+
+class NoClipboard : public Clipboard {
+public:
+    void setText(const std::string&) override {}
+};
+
+// One window holding the card over a model of `count` commands.
+struct PaletteOnScreen {
+    std::filesystem::path root = gRoot / ("run " + std::to_string(++gRuns));
+    std::shared_ptr<CommandListModel> model;
+    std::shared_ptr<CommandPaletteViewState> state;
+    std::unique_ptr<CommandPaletteView> card;
+    Gtk::Window window;
+    int paints = 0;
+
+    explicit PaletteOnScreen(int count) {
+        ApplicationPaths paths(root / "data");
+        std::vector<SavedCommand> commands;
+        for (int i = 0; i < count; ++i) {
+            commands.push_back(SavedCommand::make(Uuid::random(), "service " + std::to_string(i), (root / "work").string(),
+                                                  "npm run dev -- --port " + std::to_string(3000 + i), Timestamp::now()));
+        }
+        CommandStore(paths).save(commands, 1);
+        CommandListModel::Services services;
+        services.runtime = std::make_shared<GlibMainLoopRuntime>();
+        services.store = std::make_shared<CommandStoreAdapter>(paths);
+        services.recentCommandStore = std::make_shared<RecentCommandStore>(
+            std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, root / "settings.json"));
+        services.completionNotifier = std::make_shared<CompletionNotifier>();
+        services.clipboard = std::make_shared<NoClipboard>();
+        model = CommandListModel::create(paths, services);
+        state = CommandPaletteViewState::create(model, {}, {});
+        card = std::make_unique<CommandPaletteView>(state, nullptr, [](const std::string&) {});
+        window.set_child(*card);
+        window.present();
+        waitForFrame();
+        window.get_frame_clock()->signal_paint().connect([this] { ++paints; });
+        waitForFrame();
+    }
+    ~PaletteOnScreen() {
+        window.unset_child();
+        card.reset();
+        window.hide();
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+    // Runs the main loop until the window has painted once more (at most 2 s).
+    bool waitForFrame() {
+        const int before = paints;
+        if (auto clock = window.get_frame_clock()) clock->request_phase(Gdk::FrameClock::Phase::PAINT);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < deadline) {
+            g_main_context_iteration(nullptr, FALSE);
+            if (paints > before && window.get_mapped()) return true;
+        }
+        return paints > before;
+    }
+};
+
+bool haveDisplay() {
+    static const bool ready = [] {
+        if (!std::getenv("DISPLAY")) return false;
+        ::setenv("GDK_BACKEND", "x11", 0);
+        ::setenv("GTK_A11Y", "none", 0);
+        if (!gtk_init_check()) return false;
+        Gtk::init_gtkmm_internals();
+        return installApplicationStyle(Gdk::Display::get_default());
+    }();
+    return ready;
+}
+
+void TypedCharacterToFrame(benchmark::State& state) {
+    if (!haveDisplay()) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    PaletteOnScreen palette(static_cast<int>(state.range(0)));
+    const std::string typed = "service 1";
+    std::size_t length = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        // Type the query one character at a time, then clear it again.
+        length = length >= typed.size() ? 0 : length + 1;
+        palette.state->setQuery(typed.substr(0, length));
+        if (!palette.waitForFrame()) state.SkipWithError("no frame");
+    }
+    bench::reportAgainstTarget(state, start, "ms", 1000, 16);
+}
+
+void ArrowMoveToFrame(benchmark::State& state) {
+    if (!haveDisplay()) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    PaletteOnScreen palette(static_cast<int>(state.range(0)));
+    int moves = 0;
+    for (auto _ : state) {
+        // Down twenty rows, then back to the top.
+        if (++moves % 20 == 0) {
+            palette.state->selectFirstItem();
+        } else {
+            palette.state->moveSelection(1);
+        }
+        if (!palette.waitForFrame()) state.SkipWithError("no frame");
+    }
+}
+
+BENCHMARK(TypedCharacterToFrame)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(ArrowMoveToFrame)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+}  // namespace
+}  // namespace tavrin
+
+int main(int argc, char** argv) {
+    return tavrin::bench::runInTemporaryRoot(argc, argv, "tavrin-palette-card-bench", tavrin::gRoot);
+}

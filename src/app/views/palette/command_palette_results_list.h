@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtkmm/box.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include "app/viewmodels/command_palette_scroll_log.h"
+#include "app/viewmodels/command_palette_scroll_view_reference.h"
+#include "app/viewmodels/command_palette_scroll_view_resolver.h"
+#include "app/views/palette/command_palette_item_row_view.h"
+
+namespace tavrin {
+
+class ScrolledWindowScrollSurface;
+
+// The palette's result list: one row per item (4 px apart, padded 8 px),
+// kept by item id and updated in place as the items change, in a vertical
+// scrolled window. The selected row is brought into view, 8 px inside the
+// visible top and bottom, after each selection change once the list is laid
+// out, and when the list's scrolled window is first laid out after being
+// shown (the "resolver" step).
+class CommandPaletteResultsList : public Gtk::ScrolledWindow {
+public:
+    CommandPaletteResultsList(CommandListModel& model, CommandPaletteRowActions actions,
+                              CommandPaletteScrollLog log = commandPaletteScrollLog());
+    ~CommandPaletteResultsList() override;
+
+    void setItems(const std::vector<CommandPaletteItem>& items, bool isDeletionConfirmation);
+    void setSelectedItemID(const std::optional<std::string>& id);
+    // Redraws what the command rows read from the model.
+    void refreshRows();
+
+    // The shown rows, in order, and the row of an id (shown or not).
+    std::vector<CommandPaletteItemRowView*> shownRows() const;
+    CommandPaletteItemRowView* rowFor(const std::string& id) const;
+    // Where each shown, laid-out row lies, from the visible area's top-left.
+    CommandPaletteItemFrames itemFrames() const;
+    const CommandPaletteScrollViewReference& scrollReference() const { return reference_; }
+
+private:
+    void mapped();
+    void unmapped();
+    // Runs `step` once after the next layout, or now when not on screen.
+    void afterLayout(std::function<void()> step);
+    void snap(std::string_view reason);
+    std::optional<CommandPaletteRect> frameOf(CommandPaletteItemRowView& row) const;
+
+    CommandListModel& model_;
+    CommandPaletteRowActions actions_;
+    CommandPaletteScrollLog log_;
+    Gtk::Box content_;
+    std::map<std::string, CommandPaletteItemRowView*> rows_;
+    std::vector<CommandPaletteItemRowView*> shown_;
+    std::optional<std::string> selected_;
+    std::shared_ptr<ScrolledWindowScrollSurface> surface_;
+    CommandPaletteScrollViewReference reference_;
+    std::unique_ptr<CommandPaletteScrollViewResolver> resolver_;
+    sigc::connection afterPaint_;
+    std::vector<std::function<void()>> pending_;
+    bool selectionSnapPending_ = false;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,68 @@
+// The built application on a real X server with a window manager: its window
+// hot key (Ctrl+Alt+Space unless changed) hides the main window and brings it
+// back to the front, whoever has the keyboard.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <glibmm/spawn.h>
+
+#include "app/services/process_runner.h"
+#include "support/display/test_display.h"
+#include "support/isolated_tmux.h"
+
+namespace tavrin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string xdotool(const std::vector<std::string>& arguments) {
+    return ProcessRunner::run("/usr/bin/xdotool", arguments).standardOutput;
+}
+
+// The X id of the visible window titled exactly "Tavrin", or "".
+std::string visibleMainWindow() {
+    auto found = xdotool({"search", "--onlyvisible", "--name", "^Tavrin$"});
+    return found.substr(0, found.find('\n'));
+}
+
+class RunningApplication {
+public:
+    RunningApplication() {
+        std::vector<std::string> arguments{TAVRIN_APP_EXECUTABLE};
+        Glib::spawn_async("", arguments, Glib::SpawnFlags::DO_NOT_REAP_CHILD, {}, &pid_);
+    }
+    ~RunningApplication() {
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) iterateFor(50ms);
+        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+
+private:
+    GPid pid_ = -1;
+};
+
+TEST(ApplicationWindowHotKeyTest, TheHotKeyHidesTheWindowAndBringsItBackActive) {
+    TestDisplay::current().startWindowManager();
+    IsolatedTmux world;
+    RunningApplication application;
+    std::string window;
+    ASSERT_TRUE(iterateUntil([&] { return !(window = visibleMainWindow()).empty(); }, 20s));
+    ASSERT_TRUE(iterateUntil([&] { return xdotool({"getactivewindow"}).find(window) == 0; }, 10s));
+
+    xdotool({"key", "ctrl+alt+space"});
+    ASSERT_TRUE(iterateUntil([] { return visibleMainWindow().empty(); }, 10s)) << "the hot key hides the window";
+
+    xdotool({"key", "ctrl+alt+space"});
+    ASSERT_TRUE(iterateUntil([&] { return !visibleMainWindow().empty(); }, 10s)) << "and shows it again";
+    EXPECT_TRUE(iterateUntil([&] { return xdotool({"getactivewindow"}).find(visibleMainWindow()) == 0; }, 10s))
+        << "in front, with the keyboard";
+}
+
+}  // namespace
+}  // namespace tavrin::testing
