@@ -22,16 +22,13 @@
 #include "core/detected_ports_store.h"
 #include "summary_reporter.h"
 #include "support/bench_world.h"
+#include "support/instant_model_services.h"
 
 namespace tavrin {
 namespace {
 
 using namespace std::chrono_literals;
-
-class NoClipboard : public Clipboard {
-public:
-    void setText(const std::string&) override {}
-};
+using namespace tavrin::bench;
 
 // A model with its loop started (first pass done) on a manual runtime: each
 // advance of one second runs exactly one pass.
@@ -149,65 +146,6 @@ BENCHMARK(ModelPassAgainstTmux)->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMil
 
 // ---- The model's own cost ----
 
-class InstantStore : public CommandListStorage {
-public:
-    std::vector<SavedCommand> list;
-    std::vector<SavedCommand> load() override { return list; }
-    std::vector<SavedCommand> save(const std::vector<CommandEdit>&, std::int64_t) override { return list; }
-};
-
-class InstantTmux : public TmuxControl {
-public:
-    std::set<Uuid> running, sessions;
-    std::uint64_t start(const SavedCommand&) override { return 0; }
-    void stop(const SavedCommand&) override {}
-    std::uint64_t restart(const SavedCommand&) override { return 0; }
-    void clearTerminal(const SavedCommand&) override {}
-    void scrollTerminal(std::int64_t, const SavedCommand&) override {}
-    std::string captureTerminal(const SavedCommand&) override { return ""; }
-    std::string captureAllTerminal(const SavedCommand&) override { return ""; }
-    TmuxTerminalConfiguration terminalConfiguration(const SavedCommand& c) override { return attachConfiguration(c); }
-    TmuxTerminalConfiguration attachConfiguration(const SavedCommand& c) override {
-        return {c.id, c.sessionName(), "/usr/bin/tmux", {"attach-session", "-t", c.sessionName()}, c.workingDirectory};
-    }
-    std::map<Uuid, TmuxTerminalConfiguration> attachConfigurations(const std::vector<SavedCommand>& commands) override {
-        std::map<Uuid, TmuxTerminalConfiguration> all;
-        for (const auto& c : commands) all[c.id] = attachConfiguration(c);
-        return all;
-    }
-    void switchTerminalClient(const TmuxTerminalConfiguration&, const TmuxTerminalConfiguration&,
-                              const std::optional<std::string>&) override {}
-    std::set<Uuid> runningCommandIDs(const std::vector<SavedCommand>&) override { return running; }
-    std::set<Uuid> existingSessionCommandIDs(const std::vector<SavedCommand>&) override { return sessions; }
-    void removeArtifacts(const SavedCommand&) override {}
-    std::filesystem::path logURL(const SavedCommand&) const override { return "/nonexistent.log"; }
-};
-
-// Every running command's ports were found long ago.
-class InstantPorts : public DetectedPortsStorage {
-public:
-    std::optional<DetectedPortsSnapshot> load(const SavedCommand&) override {
-        return DetectedPortsSnapshot({DetectedEndpoint::make("http", 3000)}, Timestamp(700'000'000), std::nullopt);
-    }
-    void save(const DetectedPortsSnapshot&, const SavedCommand&) override {}
-    void remove(const SavedCommand&) override {}
-};
-
-class NoFavicons : public FaviconLookup {
-public:
-    void retainCommands(const std::set<Uuid>&, const std::set<Uuid>&) override {}
-    std::optional<std::string> favicon(const Uuid&, const std::vector<DetectedEndpoint>&, Timestamp) override {
-        return std::nullopt;
-    }
-    std::map<Uuid, std::string> consumeChangedFavicons() override { return {}; }
-    std::set<Uuid> consumeRemovedFaviconCommandIDs() override { return {}; }
-};
-
-class NoBranches : public GitBranchLookup {
-public:
-    std::map<std::string, std::string> branches(const std::vector<std::string>&, Timestamp) override { return {}; }
-};
-
 void ModelPassOwnCost(benchmark::State& state) {
     int count = static_cast<int>(state.range(0));
     auto store = std::make_shared<InstantStore>();
@@ -220,18 +158,7 @@ void ModelPassOwnCost(benchmark::State& state) {
     auto root = std::filesystem::path(world->dataRoot()) / "own";
     std::filesystem::create_directories(root);
     MonitoredModel monitored;
-    CommandListModel::Services services;
-    services.runtime = monitored.runtime;
-    services.store = store;
-    services.tmuxClient = tmux;
-    services.detectedPortsStore = std::make_shared<InstantPorts>();
-    services.recentCommandStore = std::make_shared<RecentCommandStore>(
-        std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, root / "settings.json"));
-    services.completionNotifier = std::make_shared<CompletionNotifier>();
-    services.clipboard = std::make_shared<NoClipboard>();
-    services.faviconCache = std::make_shared<NoFavicons>();
-    services.gitBranchCache = std::make_shared<NoBranches>();
-    monitored.start(CommandListModel::create(ApplicationPaths(root), services));
+    monitored.start(makeInstantModel(root, monitored.runtime, store, tmux));
     for (auto _ : state) {
         if (!monitored.pass()) state.SkipWithError("a pass did not finish");
     }

@@ -107,6 +107,19 @@ void keepAbove(Gtk::Native& native) {
                      static_cast<long>(XInternAtom(xdisplay, "_NET_WM_STATE_SKIP_TASKBAR", False)), 1});
 }
 
+std::optional<int> pointerRootY() {
+    Display* xdisplay = display();
+    if (!xdisplay) return std::nullopt;
+    Window root = None, child = None;
+    int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(xdisplay, DefaultRootWindow(xdisplay), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                       &mask)) {
+        return std::nullopt;
+    }
+    return rootY;
+}
+
 std::uint32_t lastUserTime() {
     GdkDisplay* gdkDisplay = gdk_display_get_default();
     if (!gdkDisplay || !GDK_IS_X11_DISPLAY(gdkDisplay)) return 0;

@@ -34,6 +34,8 @@ std::optional<Rectangle> workArea();
 void moveWindow(Gtk::Native& native, int x, int y);
 // Asks the window manager to keep the window above others and off the taskbar.
 void keepAbove(Gtk::Native& native);
+// The pointer's vertical position on the screen, in root-window pixels.
+std::optional<int> pointerRootY();
 // The server's time of the latest event GDK has seen, for presenting windows.
 std::uint32_t lastUserTime();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <glibmm/main.h>
+#include <gtkmm/popover.h>
 
 #include "platform/x11_desktop.h"
 
@@ -25,9 +26,7 @@ StatusItemController::StatusItemController(MenuBarPopoverHeightStore& heightStor
     resizeHandle_.onDrag = [this](double delta) { resizePopover(delta); };
     layout_.append(resizeHandle_);
     popover_.set_child(layout_);
-    popover_.property_is_active().signal_changed().connect([this] {
-        if (popover_.get_visible() && !popover_.is_active()) closePopover(true);
-    });
+    popover_.property_is_active().signal_changed().connect([this] { focusChanged(); });
     popover_.signal_map().connect([this] {
         // Window managers reset placement and state on every map.
         x11::keepAbove(popover_);
@@ -85,6 +84,53 @@ void StatusItemController::closePopover(bool byFocusLoss) {
     if (!popover_.get_visible()) return;
     popover_.set_visible(false);
     if (byFocusLoss) closedAt_ = std::chrono::steady_clock::now();
+}
+
+void StatusItemController::focusChanged() {
+    if (!popover_.get_visible() || popover_.is_active()) return;
+    // The focus went to a menu, editor, confirmation or alert of its own:
+    // closing under them would lose the user's edit. Once that one goes, the
+    // popover closes unless it has the focus back.
+    if (auto* own = ownWindowOpen()) {
+        const bool window = dynamic_cast<Gtk::Window*>(own) != nullptr;
+        ownWindowHidden_ = own->signal_hide().connect([this, window] {
+            ownWindowHidden_ = ScopedConnection();
+            // A closed sheet hands the focus back to the popover under it.
+            if (window && popover_.get_visible()) popover_.present();
+            focusChanged();
+        });
+        return;
+    }
+    // Menus grab and release the pointer, which takes the focus away for a
+    // moment: only a loss that lasts closes the popover.
+    if (focusCheckPending_) return;
+    focusCheckPending_ = true;
+    Glib::signal_timeout().connect_once(
+        [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (!alive.lock()) return;
+            focusCheckPending_ = false;
+            if (popover_.get_visible() && !popover_.is_active() && !ownWindowOpen()) closePopover(true);
+        },
+        kFocusReturn.count());
+}
+
+namespace {
+
+Gtk::Widget* visiblePopoverIn(Gtk::Widget& widget) {
+    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) {
+        if (dynamic_cast<Gtk::Popover*>(child) && child->get_visible()) return child;
+        if (auto* found = visiblePopoverIn(*child)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Gtk::Widget* StatusItemController::ownWindowOpen() {
+    for (auto* window : Gtk::Window::list_toplevels()) {
+        if (window != &popover_ && window->get_visible() && window->get_transient_for() == &popover_) return window;
+    }
+    return visiblePopoverIn(popover_);
 }
 
 void StatusItemController::applyHeight() {

@@ -20,8 +20,8 @@ namespace tavrin {
 
 // The icon in the desktop's tray and the popover a primary click on it
 // toggles: an undecorated window 420 wide, at the remembered height, placed
-// at the click inside the work area, closed when it loses the focus or the
-// icon's menu opens. The menu offers "Open Window" and "Quit Tavrin". Main
+// at the click inside the work area, closed when the icon's menu opens or it
+// loses the focus to anything but a window of its own (transient for it). The menu offers "Open Window" and "Quit Tavrin". Main
 // loop only.
 class StatusItemController : public StatusItemControl {
 public:
@@ -30,6 +30,8 @@ public:
     static constexpr double kHeightWithoutScreen = 660;
     // A click that closes the popover by taking the focus must not reopen it.
     static constexpr std::chrono::milliseconds kReopenGuard{300};
+    // How long a closed menu or window of its own leaves the focus to return.
+    static constexpr std::chrono::milliseconds kFocusReturn{250};
 
     StatusItemController(MenuBarPopoverHeightStore& heightStore, std::function<void()> prepareToOpen,
                          std::function<void()> openWindowAction, std::function<void()> quitAction,
@@ -55,6 +57,10 @@ public:
 private:
     void applyHeight();
     void place();
+    // Closes the popover when it lost the focus to anything but its own.
+    void focusChanged();
+    // A visible window transient for the popover, or a menu inside it.
+    Gtk::Widget* ownWindowOpen();
 
     MenuBarPopoverHeightStore& heightStore_;
     std::function<void()> prepareToOpen_;
@@ -69,6 +75,9 @@ private:
     std::optional<std::pair<int, int>> anchor_;
     std::chrono::steady_clock::time_point closedAt_{};
     ScopedConnection heightChanged_;
+    ScopedConnection ownWindowHidden_;
+    bool focusCheckPending_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tavrin

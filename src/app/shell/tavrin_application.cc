@@ -107,6 +107,7 @@ void TavrinApplication::on_startup() {
     dependencies.host = std::make_shared<Host>(*this);
     dependencies.hotKeys = hotKeys_;
     dependencies.palettePanel = palette_;
+    dependencies.runtime = runtime_;
     dependencies.makeStatusItem = [this, images](std::function<void()> prepareToOpen, std::function<void()> openWindow) {
         auto controller = std::make_shared<StatusItemController>(
             delegate_->menuBarPopoverHeightStore(), std::move(prepareToOpen), std::move(openWindow),

@@ -6,7 +6,7 @@
 #include "app/shell/status_item_controller.h"
 #include "app/viewmodels/command_list_model.h"
 #include "app/views/common/alert_overlay_view.h"
-#include "app/views/placeholders/menu_bar_command_list_view.h"
+#include "app/views/popover/menu_bar_command_list_view.h"
 
 namespace tavrin {
 
@@ -69,9 +69,10 @@ void TavrinRootView::configureAppShell() {
     // 3-4: the popover's content, with the model's alerts over it; it stays
     // with the status item after this window closed.
     auto model = delegate_->sharedModel();
+    // No update controller lives in the application yet: no update notice.
     auto* list = Gtk::make_managed<MenuBarCommandListView>(
-        model, delegate_->menuBarPopoverHeightStore(), delegate_->menuBarCommandSnapshot(),
-        [&filter, &selection, showWindow](const SavedCommand& command) {
+        model, nullptr, delegate_->menuBarPopoverHeightStore(), delegate_->menuBarCommandSnapshot(),
+        delegate_->defaults(), [&filter, &selection, showWindow](const SavedCommand& command) {
             selection.set(command.id);
             filter.set(CommandListFilter::detail);
             showWindow();

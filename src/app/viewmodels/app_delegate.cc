@@ -11,7 +11,7 @@ AppDelegate::AppDelegate(Dependencies dependencies)
       hotKeys_(std::move(dependencies.hotKeys)),
       palettePanel_(std::move(dependencies.palettePanel)),
       makeStatusItem_(std::move(dependencies.makeStatusItem)),
-      menuBarPopoverHeightStore_(defaults_) {}
+      menuBarPopoverHeightStore_(defaults_, std::move(dependencies.runtime)) {}
 
 std::function<void()> AppDelegate::weakly(void (AppDelegate::*method)()) {
     return [weak = weak_from_this(), method] {
@@ -32,7 +32,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     configureCommandPalettePanel();
 }
 
-void AppDelegate::applicationWillTerminate() { hotKeys_->unregisterAll(); }
+void AppDelegate::applicationWillTerminate() {
+    hotKeys_->unregisterAll();
+    menuBarPopoverHeightStore_.flush();
+}
 
 void AppDelegate::openNotificationCommand(const Uuid& commandID) {
     pendingNotificationCommandID_ = commandID;

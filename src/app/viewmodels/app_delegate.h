@@ -11,6 +11,7 @@
 #include "app/viewmodels/app_shell_host.h"
 #include "app/viewmodels/command_palette_link.h"
 #include "app/viewmodels/command_palette_panel.h"
+#include "app/viewmodels/main_loop_runtime.h"
 #include "app/viewmodels/menu_bar_command_snapshot.h"
 #include "app/viewmodels/menu_bar_popover_height_store.h"
 #include "app/viewmodels/status_item_control.h"
@@ -43,6 +44,8 @@ public:
         std::shared_ptr<AppHotKeys> hotKeys;
         std::shared_ptr<CommandPalettePanel> palettePanel;
         StatusItemFactory makeStatusItem;
+        // Paces the popover height's writes; none writes each change at once.
+        std::shared_ptr<MainLoopRuntime> runtime;
     };
 
     explicit AppDelegate(Dependencies dependencies);
@@ -53,12 +56,14 @@ public:
     const std::shared_ptr<CommandListModel>& sharedModel() const { return model_; }
     MenuBarPopoverHeightStore& menuBarPopoverHeightStore() { return menuBarPopoverHeightStore_; }
     MenuBarCommandSnapshot& menuBarCommandSnapshot() { return menuBarCommandSnapshot_; }
+    const std::shared_ptr<SettingsStore>& defaults() const { return defaults_; }
     AppHotKeys& hotKeys() { return *hotKeys_; }
 
     // Launch: the notification click's target, then the hot keys and the palette.
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
-    // End: both hot keys released; commands and tmux sessions keep running.
+    // End: both hot keys released, the popover's height written; commands and
+    // tmux sessions keep running.
     void applicationWillTerminate();
     // A second launch, or the status item's "Open Window".
     void applicationShouldHandleReopen() { showMainWindow(); }

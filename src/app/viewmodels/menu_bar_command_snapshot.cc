@@ -5,12 +5,12 @@
 namespace tavrin {
 
 void MenuBarCommandSnapshot::capture(const CommandListModel& model) {
-    recentCommandIDs_ = model.recentCommandIDs().get();
-    runningCommandIDs_.clear();
+    recentCommandIDs_.set(model.recentCommandIDs().get());
+    std::set<Uuid> running;
     for (const auto& command : model.commands().get()) {
-        if (model.runtimeState(command) == app::CommandRuntimeState::running) runningCommandIDs_.insert(command.id);
+        if (model.runtimeState(command) == app::CommandRuntimeState::running) running.insert(command.id);
     }
-    changed_.emit();
+    runningCommandIDs_.set(std::move(running));
 }
 
 }  // namespace tavrin

@@ -12,23 +12,59 @@ double clamped(double height) {
 
 }  // namespace
 
-MenuBarPopoverHeightStore::MenuBarPopoverHeightStore(std::shared_ptr<SettingsStore> defaults)
-    : defaults_(std::move(defaults)) {
+MenuBarPopoverHeightStore::MenuBarPopoverHeightStore(std::shared_ptr<SettingsStore> defaults,
+                                                     std::shared_ptr<MainLoopRuntime> runtime)
+    : defaults_(std::move(defaults)), runtime_(std::move(runtime)) {
     auto stored = defaults_->numberValue(kStorageKey);
-    height_ = clamped(stored && std::isfinite(*stored) ? *stored : kDefaultHeight);
+    if (stored && !std::isfinite(*stored)) stored.reset();
+    written_ = stored;
+    height_.set(clamped(stored.value_or(kDefaultHeight)));
 }
 
+MenuBarPopoverHeightStore::~MenuBarPopoverHeightStore() { flush(); }
+
 void MenuBarPopoverHeightStore::setHeight(double height) {
-    if (!std::isfinite(height)) return;
+    if (std::isnan(height)) return;
     const double next = clamped(height);
-    if (next == height_) return;
-    height_ = next;
+    if (next == height_.get()) return;
+    height_.set(next);
+    scheduleWrite();
+}
+
+void MenuBarPopoverHeightStore::flush() {
+    if (!pendingWrite_) return;
+    runtime_->cancelTimer(*pendingWrite_);
+    pendingWrite_.reset();
+    write();
+}
+
+void MenuBarPopoverHeightStore::scheduleWrite() {
+    if (!runtime_) {
+        write();
+        return;
+    }
+    if (pendingWrite_) return;  // it will write the latest height
+    const auto now = runtime_->uptime();
+    if (!lastWrite_ || now - *lastWrite_ >= kWriteInterval) {
+        write();
+        return;
+    }
+    pendingWrite_ = runtime_->postAfter(*lastWrite_ + kWriteInterval - now, [this] {
+        pendingWrite_.reset();
+        write();
+    });
+}
+
+void MenuBarPopoverHeightStore::write() {
+    if (runtime_) lastWrite_ = runtime_->uptime();
+    const double height = height_.get();
+    if (written_ == height) return;
     try {
-        defaults_->setValue(kStorageKey, next);
+        defaults_->setValue(kStorageKey, height);
+        written_ = height;
     } catch (const std::exception&) {
         // Only the remembering is lost; the popover keeps its new height.
     }
-    changed_.emit();
 }
 
 }  // namespace tavrin

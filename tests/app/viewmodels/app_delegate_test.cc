@@ -259,7 +259,7 @@ TEST_F(AppDelegateTest, TheStatusItemIsMadeOnceAndFollowsTheSetting) {
 
     probe().setRunning({saved[1].id});
     prepareToOpen();
-    EXPECT_EQ(delegate->menuBarCommandSnapshot().runningCommandIDs(), std::set<Uuid>{saved[1].id});
+    EXPECT_EQ(delegate->menuBarCommandSnapshot().runningCommandIDs().get(), std::set<Uuid>{saved[1].id});
 }
 
 TEST_F(AppDelegateTest, TerminationReleasesTheHotKeys) {

@@ -20,6 +20,7 @@ constexpr std::pair<std::string_view, std::string_view> kSymbolIcons[] = {
     {"chevron.left", "go-previous-symbolic"},
     {"chevron.right", "go-next-symbolic"},
     {"circle.slash", "action-unavailable-symbolic"},
+    {"clock", "document-open-recent-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
     {"ellipsis", "view-more-horizontal-symbolic"},
     {"eraser", "edit-clear-all-symbolic"},
@@ -48,6 +49,7 @@ constexpr std::pair<std::string_view, std::string_view> kSymbolIcons[] = {
     {"terminal", "utilities-terminal-symbolic"},
     {"trash", "user-trash-symbolic"},
     {"xmark.circle", "tavrin-xmark-circle-symbolic"},
+    {"xmark.circle.fill", "edit-clear-symbolic"},
 };
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "app/viewmodels/menu_bar_command_menu.h"
+
+namespace tavrin {
+
+std::vector<MenuItemDescriptor> menuBarCommandMenuItems(const SavedCommand& command,
+                                                        const MenuBarCommandMenuActions& actions) {
+    auto with = [&command](const std::function<void(const SavedCommand&)>& action) -> std::function<void()> {
+        if (!action) return {};
+        return [action, command] { action(command); };
+    };
+    MenuItemDescriptor openIn{"Open in", "", false, with(actions.openIn)};
+    openIn.enabled = static_cast<bool>(actions.openIn);
+    return {
+        {"Shell", "", false, with(actions.open)},
+        openIn,
+        {"Edit", "", false, with(actions.edit)},
+        {"Duplicate", "", false, with(actions.duplicate)},
+        MenuItemDescriptor::makeSeparator(),
+        {"Delete", "", true, with(actions.requestDeletion)},
+    };
+}
+
+}  // namespace tavrin
