@@ -7,7 +7,9 @@
 
 #include "app/viewmodels/main_window_state.h"
 #include "app/viewmodels/sort_button_presentation.h"
+#include "core/command_store.h"
 #include "core/file_system.h"
+#include "mcp/mcp_process.h"
 #include "core/json_decoding.h"
 
 namespace tavrin::testing {
@@ -432,6 +434,46 @@ TEST_F(MainWindowStateTest, AStoredListThatDoesNotDecodeShowsNoneAndIsKeptAsideB
         EXPECT_EQ(parseJson(readFile(aside)), odd);
         std::filesystem::remove(aside);
     }
+}
+
+TEST_F(MainWindowStateTest, TheServerListsTheWorkspacesTheWindowStored) {
+    auto list = commands({"a", "b"});
+    CommandStore(paths).save(list, 1);
+    makeModelOverRealStore();
+    // The settings file where the server looks for the application's domain.
+    const auto config = dir / "config";
+    auto store = std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain,
+                                                 config / "tavrin" / "com.tavrin.app.json");
+    state = std::make_unique<MainWindowState>(model, std::make_shared<ObservedSettingsStore>(store), filter, selection);
+    state->createWorkspace("Dev");
+    state->createWorkspace("Ops");
+    ASSERT_TRUE(state->handleDrop(list[1].id.string(), state->workspaces()[0]));
+    ASSERT_TRUE(state->handleDrop("workspace:" + state->workspaces()[1].id.string(), state->workspaces()[0]));
+    const auto dev = state->workspaces()[1];
+
+    ChildProcess::Options options;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text(*entry);
+        if (!text.starts_with("TAVRIN_HOME=") && !text.starts_with("XDG_CONFIG_HOME=")) options.environment.emplace_back(text);
+    }
+    options.environment.push_back("TAVRIN_HOME=" + paths.rootDirectory().string());
+    options.environment.push_back("XDG_CONFIG_HOME=" + config.string());
+    ChildProcess server(builtServerExecutable(), options);
+    server.write(Json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"},
+                      {"params", {{"name", "list_commands"}, {"arguments", Json::object()}}}}
+                     .dump() +
+                 "\n");
+    const auto reply = server.readLine();
+    ASSERT_TRUE(reply.has_value());
+    const auto listed = parseJson(*reply).at("result").at("structuredContent");
+    ASSERT_EQ(listed.at("workspaces").size(), 2u);
+    EXPECT_EQ(listed["workspaces"][0]["name"], "Ops");
+    EXPECT_EQ(listed["workspaces"][1]["name"], "Dev");
+    EXPECT_EQ(listed["workspaces"][1]["commandIDs"], Json::array({list[1].id.string()}));
+    EXPECT_EQ(listed["commands"][0]["workspaceIDs"], Json::array());
+    EXPECT_EQ(listed["commands"][1]["workspaceIDs"], Json::array({dev.id.string()}));
+    server.closeInput();
+    EXPECT_TRUE(server.waitForExit().has_value());
 }
 
 TEST_F(MainWindowStateTest, TheMonitoringLoopRunsFromTheFirstShowingUntilTheWindowGoes) {

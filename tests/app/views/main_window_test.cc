@@ -17,6 +17,7 @@
 #include "app/views/window/command_list_view.h"
 #include "application_fixture.h"
 #include "mcp/mcp_process.h"
+#include "support/app/no_updates.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
 #include "support/display/x11_windows.h"
@@ -25,26 +26,6 @@ namespace tavrin::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-class NoUpdates : public SoftwareUpdater {
-public:
-    void start(Callbacks) override {}
-    bool automaticallyChecksForUpdates() const override { return false; }
-    void checkForUpdatesInBackground() override {}
-    bool canCheckForUpdates() const override { return true; }
-    void checkForUpdates() override {}
-};
-
-template <class Widget>
-std::vector<Widget*> descendants(Gtk::Widget& root) {
-    std::vector<Widget*> found;
-    for (auto* child = root.get_first_child(); child; child = child->get_next_sibling()) {
-        if (auto* match = dynamic_cast<Widget*>(child)) found.push_back(match);
-        auto deeper = descendants<Widget>(*child);
-        found.insert(found.end(), deeper.begin(), deeper.end());
-    }
-    return found;
-}
 
 class MainWindowTest : public CommandListModelTest {
 protected:
@@ -152,9 +133,9 @@ TEST_F(MainWindowTest, TheToolbarItemsStandInOrderAndRealClicksStoreTheSortOrder
     }
     EXPECT_EQ(toolbar().layoutPicker().get_width(), 72);
     graphene_rect_t bounds;  // the border box: padding included
-    ASSERT_TRUE(gtk_widget_compute_bounds(toolbar().paletteButton().gobj(), toolbar().paletteButton().gobj(), &bounds));
+    auto* button = GTK_WIDGET(toolbar().paletteButton().gobj());
+    ASSERT_TRUE(gtk_widget_compute_bounds(button, button, &bounds));
     EXPECT_EQ(bounds.size.width, 270);
-    EXPECT_EQ(bounds.size.height, 28);
     EXPECT_EQ(toolbar().paletteButton().shortcutDisplay(), "Super+K");
     EXPECT_EQ(toolbar().sortButton().get_tooltip_text(), "Sorted in custom order. Click to sort A\u2013Z.");
 

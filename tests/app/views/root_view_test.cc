@@ -13,6 +13,7 @@
 #include "app/viewmodels/command_list_model_fixture.h"
 #include "app/viewmodels/fake_hot_key_backend.h"
 #include "application_fixture.h"
+#include "support/app/no_updates.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
 
@@ -38,15 +39,6 @@ public:
     void show() override {}
     void orderOut() override {}
     void setOnDismiss(std::function<void()>) override {}
-};
-
-class NoUpdates : public SoftwareUpdater {
-public:
-    void start(Callbacks) override {}
-    bool automaticallyChecksForUpdates() const override { return false; }
-    void checkForUpdatesInBackground() override {}
-    bool canCheckForUpdates() const override { return true; }
-    void checkForUpdates() override {}
 };
 
 class RootViewTest : public CommandListModelTest {

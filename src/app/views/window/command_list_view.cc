@@ -14,7 +14,6 @@ CommandListView::CommandListView(MainWindowServices services, Observed<std::opti
                                  Observed<std::optional<Uuid>>& selectedCommandID)
     : services_(std::move(services)),
       state_(services_.model, services_.defaults, filter, selectedCommandID),
-      runControl_(services_.model),
       toolbar_(state_, services_.commandPaletteHotKeyManager),
       sidebar_(filter, state_.selectedWorkspaceID, selectedCommandID, services_.model, services_.updateController,
                CommandSidebarView::Actions{
@@ -132,7 +131,14 @@ void CommandListView::showDestination() {
                          (destination == CommandListFilter::dashboard && shownWithWorkspace_ != withWorkspace);
     if (rebuild) {
         takeBackEmptyState();
-        if (shown_) destination_.remove(*shown_);
+        if (shown_) {
+            destination_.remove(*shown_);
+            retired_.push_back(std::move(shown_));
+            std::weak_ptr<bool> alive = alive_;
+            Glib::signal_idle().connect_once([this, alive] {
+                if (alive.lock()) retired_.clear();
+            });
+        }
         grid_ = nullptr;
         shown_ = makeDestination(destination);
         shown_->set_hexpand(true);
@@ -166,7 +172,7 @@ std::unique_ptr<Gtk::Widget> CommandListView::makeDestination(CommandListFilter 
     actions.confirmDeletion = [this](const std::string& title, std::function<void()> confirmed) {
         confirmDashboardDeletion(title, std::move(confirmed));
     };
-    auto dashboard = std::make_unique<CommandDashboardView>(services_.model, runControl_, std::move(actions));
+    auto dashboard = std::make_unique<CommandDashboardView>(services_.model, *services_.model, std::move(actions));
     grid_ = Gtk::make_managed<CommandGridView>([this](const SavedCommand& command) { state_.openCommand(command); });
     dashboard->setGridView(*grid_);
     if (!emptyState_) emptyState_ = std::make_unique<CommandEmptyStateView>();

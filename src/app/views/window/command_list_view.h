@@ -20,7 +20,6 @@
 #include "app/views/placeholders/command_grid_view.h"
 #include "app/views/placeholders/command_sidebar_view.h"
 #include "app/views/placeholders/command_workspace_view.h"
-#include "app/views/placeholders/model_run_control.h"
 #include "app/views/window/main_window_services.h"
 #include "app/views/window/main_window_sheets.h"
 #include "app/views/window/main_window_toolbar.h"
@@ -76,7 +75,6 @@ private:
 
     MainWindowServices services_;
     MainWindowState state_;
-    ModelRunControl runControl_;
     Gtk::Box content_{Gtk::Orientation::VERTICAL};
     Gtk::HeaderBar header_;
     MainWindowToolbar toolbar_;
@@ -85,6 +83,9 @@ private:
     Gtk::Box destination_;
     Gtk::Box dimming_;
     std::unique_ptr<Gtk::Widget> shown_;
+    // A replaced view may still be emitting (opening a command from the
+    // dashboard replaces it): it goes once the loop is idle.
+    std::vector<std::unique_ptr<Gtk::Widget>> retired_;
     std::string shownName_;
     std::optional<bool> shownWithWorkspace_;
     CommandGridView* grid_ = nullptr;  // owned by the dashboard
