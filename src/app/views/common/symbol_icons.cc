@@ -16,6 +16,7 @@ constexpr std::pair<std::string_view, std::string_view> kSymbolIcons[] = {
     {"bolt.circle", "tavrin-bolt-circle-symbolic"},
     {"checkmark", "object-select-symbolic"},
     {"checkmark.circle.fill", "emblem-ok-symbolic"},
+    {"chevron.down", "pan-down-symbolic"},
     {"chevron.right", "pan-end-symbolic"},
     {"circle.slash", "action-unavailable-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
