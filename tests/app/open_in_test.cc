@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include <giomm.h>
@@ -14,127 +11,29 @@
 #include "app/services/open_in_application_catalog.h"
 #include "app/services/open_in_folder_service.h"
 #include "app/services/open_in_service_error.h"
+#include "support/app/open_in_world.h"
 #include "support/fresh_process.h"
-#include "support/isolated_tmux.h"
-#include "support/private_session_bus.h"
 #include "support/temp_dir.h"
 
 namespace tavrin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::eventually;
-using testing::readTextFile;
+using testing::OpenInWorld;
 using testing::writeTextFile;
 
-// What the recorder saw: its working directory and its arguments.
-struct Record {
-    std::string workingDirectory;
-    std::vector<std::string> arguments;
-};
-
-// Desktop entries of the test's own in fresh XDG folders (set before GIO's
-// first look), a private session bus, and a recorder program that every entry
-// runs: it writes its working directory and arguments, NUL-separated, to the
-// file named by TAVRIN_OPEN_IN_RECORD. The process works in the world's root,
-// so a relative path or a stray `touch x` lands there.
-class OpenInWorld {
-public:
-    OpenInWorld() {
-        for (const char* folder : {"data/applications", "system", "config", "home", "bin"}) {
-            fs::create_directories(dir_ / folder);
-        }
-        recorder_ = dir_ / "bin" / "recorder";
-        writeTextFile(recorder_,
-                      "#!/bin/sh\n"
-                      "{ printf '%s\\0' \"$(pwd -P)\"; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } "
-                      "> \"$TAVRIN_OPEN_IN_RECORD.tmp\" && mv \"$TAVRIN_OPEN_IN_RECORD.tmp\" \"$TAVRIN_OPEN_IN_RECORD\"\n");
-        fs::permissions(recorder_, fs::perms::owner_all);
-        bus_ = std::make_unique<testing::PrivateSessionBus>(dir_ / "bus");
-        environment_.set("HOME", (dir_ / "home").string());
-        environment_.set("XDG_DATA_HOME", (dir_ / "data").string());
-        environment_.set("XDG_DATA_DIRS", (dir_ / "system").string());
-        environment_.set("XDG_CONFIG_HOME", (dir_ / "config").string());
-        environment_.set("XDG_CONFIG_DIRS", (dir_ / "system").string());
-        environment_.set("XDG_CURRENT_DESKTOP", std::nullopt);
-        environment_.set("DBUS_SESSION_BUS_ADDRESS", bus_->address());
-        environment_.set("TAVRIN_OPEN_IN_RECORD", record().string());
-        previousDirectory_ = fs::current_path();
-        fs::current_path(dir_.path());
-        Gio::init();
-    }
-
-    ~OpenInWorld() {
-        std::error_code error;
-        fs::current_path(previousDirectory_, error);
-    }
-
-    fs::path root() const { return dir_.path(); }
-    fs::path home() const { return dir_ / "home"; }
-    fs::path record() const { return dir_ / "record"; }
-
-    // An entry whose Exec runs the recorder followed by `arguments`.
-    void addEntry(const std::string& id, const std::string& arguments = "%F", const std::string& extraLines = "") {
-        // Quoted as the entry format wants: the folder names hold a space and a quote.
-        addRawEntry(id, "Exec=\"" + recorder_.string() + "\" " + arguments + "\n" + extraLines);
-    }
-    void addRawEntry(const std::string& id, const std::string& lines) {
-        writeTextFile(applications() / id, "[Desktop Entry]\nType=Application\nName=" + id + "\n" + lines);
-    }
-    // An entry for folders, made the default for them as a user's choice is.
-    void addFolderHandler(const std::string& id) {
-        addEntry(id, "%U", "MimeType=inode/directory;\n");
-        writeTextFile(dir_ / "config" / "mimeapps.list", "[Default Applications]\ninode/directory=" + id + ";\n");
-    }
-    void removeEntry(const std::string& id) { fs::remove(applications() / id); }
-
-    // Polls the main loop until the recorder has written, for 5 seconds at most.
-    std::optional<Record> waitForRecord() {
-        if (!pump([&] { return fs::exists(record()); })) return std::nullopt;
-        std::string bytes = readTextFile(record());
-        fs::remove(record());
-        Record result;
-        std::vector<std::string> fields;
-        for (std::size_t begin = 0, end; (end = bytes.find('\0', begin)) != std::string::npos; begin = end + 1) {
-            fields.push_back(bytes.substr(begin, end - begin));
-        }
-        if (fields.empty()) return std::nullopt;
-        result.workingDirectory = fields.front();
-        result.arguments.assign(fields.begin() + 1, fields.end());
-        return result;
-    }
-
-    // Opens and waits for the completion; the error, or null.
-    std::exception_ptr open(const std::string& path, const OpenInApplication& application) {
-        std::optional<std::exception_ptr> outcome;
-        int calls = 0;
-        OpenInFolderService::open(path, application, [&](std::exception_ptr error) {
-            outcome = error;
-            ++calls;
-        });
-        EXPECT_TRUE(pump([&] { return outcome.has_value(); }));
-        EXPECT_EQ(calls, 1);
-        return outcome.value_or(nullptr);
-    }
-
-    static bool pump(const std::function<bool()>& condition) {
-        auto context = Glib::MainContext::get_default();
-        return eventually([&] {
-            while (context->iteration(false)) {
-            }
-            return condition();
-        });
-    }
-
-private:
-    fs::path applications() const { return dir_ / "data" / "applications"; }
-
-    testing::TempDir dir_;
-    testing::ScopedEnvironment environment_;
-    std::unique_ptr<testing::PrivateSessionBus> bus_;
-    fs::path recorder_;
-    fs::path previousDirectory_;
-};
+// Opens and waits for the completion; the error, or null.
+std::exception_ptr openAndWait(const std::string& path, const OpenInApplication& application) {
+    std::optional<std::exception_ptr> outcome;
+    int calls = 0;
+    OpenInFolderService::open(path, application, [&](std::exception_ptr error) {
+        outcome = error;
+        ++calls;
+    });
+    EXPECT_TRUE(OpenInWorld::pump([&] { return outcome.has_value(); }));
+    EXPECT_EQ(calls, 1);
+    return outcome.value_or(nullptr);
+}
 
 std::vector<std::string> names(const std::vector<OpenInApplication>& applications) {
     std::vector<std::string> result;
@@ -274,7 +173,7 @@ TEST(OpenInFolderService, OpensTheStandardizedFolderInAnEditor) {
     OpenInWorld world;
     world.addEntry("code.desktop");
     fs::create_directories(world.home() / "proj");
-    EXPECT_EQ(errorText(world.open(" ~/proj/ \n", kVSCode)), "(none)");
+    EXPECT_EQ(errorText(openAndWait(" ~/proj/ \n", kVSCode)), "(none)");
     auto record = world.waitForRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->arguments, std::vector<std::string>{(world.home() / "proj").string()});
@@ -287,7 +186,7 @@ TEST(OpenInFolderService, HostileFolderNamesArriveAsOneArgumentEach) {
     for (const std::string name : {"a b 'c' $(touch x);d", "-n", "`touch x`", "%F \"q\" \\"}) {
         fs::create_directory(world.root() / name);
         // Given relative: it is made absolute against the current folder.
-        EXPECT_EQ(errorText(world.open(name, kZed)), "(none)") << name;
+        EXPECT_EQ(errorText(openAndWait(name, kZed)), "(none)") << name;
         auto record = world.waitForRecord();
         ASSERT_TRUE(record) << name;
         EXPECT_EQ(record->arguments, std::vector<std::string>{(world.root() / name).string()});
@@ -302,7 +201,7 @@ TEST(OpenInFolderService, ATerminalStartsInTheFolder) {
     world.addEntry("org.gnome.Terminal.desktop", "--window %U \"two words\" 100%%");
     const fs::path folder = world.root() / "work 'dir' $(touch x)";
     fs::create_directory(folder);
-    EXPECT_EQ(errorText(world.open(folder.string() + "/", kTerminal)), "(none)");
+    EXPECT_EQ(errorText(openAndWait(folder.string() + "/", kTerminal)), "(none)");
     auto record = world.waitForRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->workingDirectory, fs::canonical(folder).string());
@@ -317,7 +216,7 @@ TEST(OpenInFolderService, TheFileManagerGetsTheFolderURIWhateverTheEntryIsNamed)
     const fs::path folder = world.root() / "shared #1 100%";
     fs::create_directory(folder);
     for (const OpenInApplication& application : {kFileManager, OpenInApplication{"Finder", "file-manager"}}) {
-        EXPECT_EQ(errorText(world.open(folder.string(), application)), "(none)");
+        EXPECT_EQ(errorText(openAndWait(folder.string(), application)), "(none)");
         auto record = world.waitForRecord();
         ASSERT_TRUE(record);
         // As a URI or as its path, as GIO sees fit for a local folder.
@@ -340,17 +239,17 @@ TEST(OpenInFolderService, Failures) {
     fs::create_directory(world.root() / "proj");
 
     // A file, or nothing: the normalized path is reported.
-    EXPECT_EQ(errorText(world.open(" ~/notes.txt/ ", kZed)), "Folder not found: " + (world.home() / "notes.txt").string());
-    EXPECT_EQ(errorText(world.open("~/gone/../gone", kZed)), "Folder not found: " + (world.home() / "gone").string());
+    EXPECT_EQ(errorText(openAndWait(" ~/notes.txt/ ", kZed)), "Folder not found: " + (world.home() / "notes.txt").string());
+    EXPECT_EQ(errorText(openAndWait("~/gone/../gone", kZed)), "Folder not found: " + (world.home() / "gone").string());
     // No folder handler at all: the file manager cannot open anything.
-    EXPECT_EQ(errorText(world.open("proj", kFileManager)), "File Manager is not available.");
+    EXPECT_EQ(errorText(openAndWait("proj", kFileManager)), "File Manager is not available.");
     // An installed entry outside the catalog is never launched.
-    EXPECT_EQ(errorText(world.open("proj", OpenInApplication{"Evil", "evil.desktop"})), "Evil is not available.");
+    EXPECT_EQ(errorText(openAndWait("proj", OpenInApplication{"Evil", "evil.desktop"})), "Evil is not available.");
     // A launch that fails is passed up as GIO reports it.
-    EXPECT_EQ(errorText(world.open("proj", OpenInApplication{"VS Code", "com.visualstudio.code.desktop"})).rfind("Glib::Error: ", 0), 0u);
+    EXPECT_EQ(errorText(openAndWait("proj", OpenInApplication{"VS Code", "com.visualstudio.code.desktop"})).rfind("Glib::Error: ", 0), 0u);
     // Removed after the list was made.
     world.removeEntry("dev.zed.Zed.desktop");
-    EXPECT_EQ(errorText(world.open("proj", kZed)), "Zed is not available.");
+    EXPECT_EQ(errorText(openAndWait("proj", kZed)), "Zed is not available.");
     // Each failure was known before anything could be started.
     EXPECT_FALSE(fs::exists(world.record()));
 }

@@ -17,6 +17,7 @@ constexpr std::pair<std::string_view, std::string_view> kSymbolIcons[] = {
     {"bolt.circle", "tavrin-bolt-circle-symbolic"},
     {"checkmark", "object-select-symbolic"},
     {"checkmark.circle.fill", "emblem-ok-symbolic"},
+    {"chevron.down", "pan-down-symbolic"},
     {"chevron.left", "go-previous-symbolic"},
     {"chevron.right", "go-next-symbolic"},
     {"circle.slash", "action-unavailable-symbolic"},
