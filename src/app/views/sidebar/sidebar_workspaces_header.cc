@@ -16,6 +16,8 @@ SidebarWorkspacesHeader::SidebarWorkspacesHeader(std::function<void()> toggleAll
     title_.add_css_class("sidebar-header-title");
     title_.set_xalign(0);
     title_.set_hexpand(true);
+    // The sidebar may be dragged down to its narrowest: the title gives way.
+    title_.set_ellipsize(Pango::EllipsizeMode::END);
     title_.set_size_request(-1, 24);
     append(title_);
 
