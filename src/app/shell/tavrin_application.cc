@@ -134,6 +134,8 @@ void TavrinApplication::on_open(const type_vec_files& files, const Glib::ustring
 void TavrinApplication::on_shutdown() {
     if (delegate_) delegate_->applicationWillTerminate();
     if (mainWindow_) mainWindow_->set_visible(false);
+    // Last: the windows are gone before a waiting update replaces the program.
+    if (updateController_) updateController_->applicationWillTerminate();
     Gtk::Application::on_shutdown();
 }
 

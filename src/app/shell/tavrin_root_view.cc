@@ -19,6 +19,7 @@ TavrinRootView::TavrinRootView(std::shared_ptr<AppDelegate> delegate, MainWindow
       filter_(filter),
       selectedCommandID_(selectedCommandID),
       openMainWindow_(std::move(openMainWindow)),
+      updateController_(services.updateController),
       commandList_(std::move(services), filter, selectedCommandID) {
     commandList_.set_vexpand(true);
     append(commandList_);
@@ -69,9 +70,8 @@ void TavrinRootView::configureAppShell() {
     // 3-4: the popover's content, with the model's alerts over it; it stays
     // with the status item after this window closed.
     auto model = delegate_->sharedModel();
-    // No update controller lives in the application yet: no update notice.
     auto* list = Gtk::make_managed<MenuBarCommandListView>(
-        model, nullptr, delegate_->menuBarPopoverHeightStore(), delegate_->menuBarCommandSnapshot(),
+        model, &updateController_, delegate_->menuBarPopoverHeightStore(), delegate_->menuBarCommandSnapshot(),
         delegate_->defaults(), [&filter, &selection, showWindow](const SavedCommand& command) {
             selection.set(command.id);
             filter.set(CommandListFilter::detail);

@@ -42,6 +42,8 @@ private:
     Observed<std::optional<CommandListFilter>>& filter_;
     Observed<std::optional<Uuid>>& selectedCommandID_;
     std::function<void()> openMainWindow_;
+    // The application's, alive as long as the popover that shows its notice.
+    UpdateController& updateController_;
     CommandListView commandList_;
     std::unique_ptr<CommandEditorView> editor_;
     // Handlers handed out hold it weakly: the delegate and the popover keep

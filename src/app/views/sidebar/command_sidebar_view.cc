@@ -31,17 +31,21 @@ CommandSidebarView::CommandSidebarView(SidebarNavigationState navigation, Comman
     headerRow_.set_activatable(false);
     headerRow_.set_child(header_);
     list_.append(headerRow_);
-    list_.signal_row_selected().connect([this](Gtk::ListBoxRow* row) {
-        if (settingSelection_) return;
+    // Only a click or Return chooses: the list also selects its first row
+    // when it merely takes the keyboard focus (as a window opens), which
+    // must not move the window away from a command a link just opened.
+    list_.signal_row_activated().connect([this](Gtk::ListBoxRow* row) {
         for (const auto& [destination, destinationRow] : destinations_) {
             if (row == destinationRow) {
                 navigation_.chooseDestination(destination);
                 return;
             }
         }
-        // Nothing chosen (a control-click took the row away): show the
-        // window's destination again.
-        refreshHighlights();
+    });
+    list_.signal_row_selected().connect([this](Gtk::ListBoxRow*) {
+        // Whatever the list selected by itself, it shows the window's
+        // destination again.
+        if (!settingSelection_) refreshHighlights();
     });
 
     scroller_.set_child(list_);
