@@ -10,6 +10,7 @@
 #include "app/views/common/command_run_button.h"
 #include "app/views/dashboard/command_dashboard_view.h"
 #include "core/command_store.h"
+#include "support/app/no_clipboard.h"
 #include "support/app/real_command_list_model.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
@@ -19,11 +20,6 @@ namespace tavrin::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-class NoClipboard : public Clipboard {
-public:
-    void setText(const std::string&) override {}
-};
 
 TEST(CommandDashboardRunTest, TheRunButtonStartsAndStopsTheRealSession) {
     TestDisplay::current().startWindowManager();

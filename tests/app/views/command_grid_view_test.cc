@@ -13,6 +13,7 @@
 #include "app/views/common/application_style.h"
 #include "app/views/dashboard/command_dashboard_view.h"
 #include "core/command_store.h"
+#include "support/app/no_clipboard.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
 #include "support/isolated_tmux.h"
@@ -22,11 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using State = app::CommandRuntimeState;
-
-class NoClipboard : public Clipboard {
-public:
-    void setText(const std::string&) override {}
-};
 
 // The model's own state and operations, as the window hands them over.
 class ForwardingRunControl : public CommandRunControl {

@@ -17,6 +17,7 @@
 #include "core/command_store.h"
 #include "platform/x11_desktop.h"
 #include "platform/x11_floating_panel.h"
+#include "support/app/no_clipboard.h"
 #include "support/app/real_command_list_model.h"
 #include "support/display/foreign_x_window.h"
 #include "support/display/test_display.h"
@@ -29,11 +30,6 @@ namespace {
 
 using namespace testing;
 using namespace std::chrono_literals;
-
-class NoClipboard : public Clipboard {
-public:
-    void setText(const std::string&) override {}
-};
 
 class CommandPalettePanelTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "app/views/common/application_style.h"
 #include "app/views/window/main_window_sheets.h"
 #include "core/command_store.h"
+#include "support/app/no_clipboard.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
 #include "support/app/real_command_list_model.h"
@@ -22,11 +23,6 @@ namespace {
 
 using namespace testing;
 using namespace std::chrono_literals;
-
-class NoClipboard : public Clipboard {
-public:
-    void setText(const std::string&) override {}
-};
 
 // The main window's side of the workspace sheets, recorded.
 class RecordedWorkspaces : public MainWindowWorkspaceOperations {
