@@ -140,10 +140,8 @@ BENCHMARK(BM_UpdateUnchanged)->Arg(5000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
     std::printf("\nper keystroke (items + workspace chips), index / plain, in ms (target at 5,000: 4 ms):\n");
     for (int size : kSizes) {
         for (int q = 0; q < 5; ++q) {

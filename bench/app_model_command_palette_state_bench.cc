@@ -132,10 +132,8 @@ int main(int argc, char** argv) {
     std::string pattern = (std::filesystem::temp_directory_path() / "palette-state-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
     root = pattern;
-    benchmark::Initialize(&argc, argv);
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
     std::printf("\none keystroke through the palette state with a redraw's reads, in ms (target at 5,000: 4 ms):\n");
     for (int size : {1000, 5000, 10000}) {
         const double ms = reporter.realTime("BM_Keystroke/" + std::to_string(size));

@@ -67,11 +67,8 @@ int main(int argc, char** argv) {
     std::string pattern = (std::filesystem::temp_directory_path() / "app_model_main_window_bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
     tavrin::root = pattern;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
     std::filesystem::remove_all(tavrin::root);
     const double thousand = reporter.realTime("SelectFirstVisibleCommand/1000");
     const double tenThousand = reporter.realTime("SelectFirstVisibleCommand/10000");

@@ -172,11 +172,8 @@ BENCHMARK(ModelPassOwnCost)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMill
 int main(int argc, char** argv) {
     tavrin::bench::BenchWorld world;
     tavrin::world = &world;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
 
     std::printf("\none monitoring pass against tmux (at most 100 running):\n");
     for (int count : {1, 50, 500}) {

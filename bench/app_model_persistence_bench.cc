@@ -97,10 +97,8 @@ BENCHMARK(StoreSavesTheList)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMic
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
     for (int count : {10, 100, 1000}) {
         auto suffix = "/" + std::to_string(count);
         double model = reporter.realTime("ModelPersistsOneEdit" + suffix);

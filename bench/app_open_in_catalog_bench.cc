@@ -108,10 +108,8 @@ int main(int argc, char** argv) {
 
     const double firstCall = medianFirstCallMilliseconds();
 
-    benchmark::Initialize(&argc, argv);
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
     fs::remove_all(root);
 
     std::printf("first currentApplications() with %d desktop entries: %.2f ms, median of %d fresh processes "

@@ -71,10 +71,8 @@ int main(int argc, char** argv) {
     if (!::mkdtemp(pattern.data())) return 1;
     gFolder = pattern;
 
-    benchmark::Initialize(&argc, argv);
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
 
     double small = reporter.realTime("BM_LastWindowOf1MiBLog");
     double large = reporter.realTime("BM_LastWindowOf1GiBSparseLog");

@@ -50,10 +50,8 @@ BENCHMARK(BM_Split8MiBLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Split16MiBLine)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
 
     double fifty = reporter.realTime("BM_Split50MBLine");
     double hundred = reporter.realTime("BM_Split100MBLine");

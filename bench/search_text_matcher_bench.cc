@@ -90,10 +90,8 @@ BENCHMARK(BM_MatchesSearch_AccentedTerm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchesSearch_PreparedTwoTerms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchesSearch_PreparedAccentedTerm)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     tavrin::bench::SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!tavrin::bench::runBenchmarks(argc, argv, &reporter)) return 1;
     for (const char* name : {"BM_MatchesSearch_TwoTerms", "BM_MatchesSearch_TwoTermsWithExtras",
                              "BM_MatchesSearch_SecondTermMissesEverything", "BM_MatchesSearch_AccentedTerm",
                              "BM_MatchesSearch_PreparedTwoTerms", "BM_MatchesSearch_PreparedAccentedTerm"}) {
