@@ -22,6 +22,7 @@
 #include <gtkmm/init.h>
 
 #include "app/viewmodels/glib_main_loop_runtime.h"
+#include "app/views/common/application_style.h"
 #include "app/views/dashboard/command_dashboard_view.h"
 #include "core/command_store.h"
 #include "summary_reporter.h"
@@ -139,6 +140,8 @@ int main(int argc, char** argv) {
     ::setenv("GTK_A11Y", "none", 1);
     gtk_init();
     Gtk::init_gtkmm_internals();
+    // The cards at their true size: the theme alone spaces them out.
+    tavrin::installApplicationStyle(Gdk::Display::get_default());
     std::string pattern = (std::filesystem::temp_directory_path() / "app_ui_command_grid_bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return 1;
     root = pattern;

@@ -1,15 +1,16 @@
 #include "app/views/dashboard/command_grid_view.h"
 
-#include <climits>
+#include <algorithm>
+#include <utility>
 
 #include <glibmm/main.h>
+#include <gdkmm/frameclock.h>
 #include <gtkmm/dragicon.h>
 #include <gtkmm/dragsource.h>
 #include <gtkmm/droptarget.h>
 #include <gtkmm/signallistitemfactory.h>
 
 #include "app/viewmodels/command_grid_layout.h"
-#include "app/views/common/capped_centre_box.h"
 #include "app/views/common/favicon_texture.h"
 #include "app/views/dashboard/command_drag_payload.h"
 
@@ -28,41 +29,35 @@ CommandGridView::CommandGridView(std::shared_ptr<CommandListModel> model, Comman
     factory->signal_setup().connect([this](const Glib::RefPtr<Gtk::ListItem>& item) {
         item->set_selectable(false);
         item->set_activatable(false);
-        CommandContextMenuActions menu;
-        menu.runControl = &runControl_;
-        menu.open = actions_.open;
-        menu.edit = [this](const SavedCommand& command) { edit(command); };
-        menu.duplicate = actions_.duplicate;
-        menu.removeFromWorkspace = actions_.removeFromWorkspace;
-        menu.requestDeletion = [this](const SavedCommand& command) { requestDeletion(command); };
-        auto* card = Gtk::make_managed<CommandGridCardView>(*model_, runControl_, std::move(menu));
-        setUpCard(*card);
         // The column gives its width; the card takes it up to its cap, from the leading edge.
-        auto* cell = Gtk::make_managed<CappedCentreBox>(CommandGridLayout::kMaximumCardWidth, INT_MAX / 2, 0);
-        cell->setLeadingAligned(true);
-        cell->setChild(*card);
-        item->set_child(*cell);
-        cards_.insert(card);
-        ++cardsCreated_;
+        auto* slot = Gtk::make_managed<CommandGridCardSlot>(CommandGridLayout::kMaximumCardWidth,
+                                                            [this] { return makeCard(); });
+        if (placeholder_) slot->setPlaceholderSize(*placeholder_);
+        item->set_child(*slot);
+        slots_.insert(slot);
         // GTK may drop an item's widgets without a teardown.
-        card->signal_destroy().connect([this, card] { cards_.erase(card); });
+        slot->signal_destroy().connect([this, slot, alive = std::weak_ptr<int>(lifetime_)] {
+            if (!alive.expired()) slots_.erase(slot);
+        });
     });
-    auto cardOfItem = [](const Glib::RefPtr<Gtk::ListItem>& item) -> CommandGridCardView* {
-        auto* cell = item->get_child();
-        return cell ? dynamic_cast<CommandGridCardView*>(cell->get_first_child()) : nullptr;
+    auto slotOfItem = [](const Glib::RefPtr<Gtk::ListItem>& item) {
+        return dynamic_cast<CommandGridCardSlot*>(item->get_child());
     };
-    factory->signal_bind().connect([this, cardOfItem](const Glib::RefPtr<Gtk::ListItem>& item) {
-        auto* card = cardOfItem(item);
+    factory->signal_bind().connect([this, slotOfItem](const Glib::RefPtr<Gtk::ListItem>& item) {
+        auto* slot = slotOfItem(item);
         auto* row = CommandRowItem::of(item->get_item());
-        if (!card || !row) return;
-        card->bind(row->command());
-        card->setDropTargeted(state_.isDropTargeted(row->command().id));
+        if (!slot || !row) return;
+        slot->bind(row->command());
+        if (auto* card = slot->card()) card->setDropTargeted(state_.isDropTargeted(row->command().id));
     });
-    factory->signal_unbind().connect([cardOfItem](const Glib::RefPtr<Gtk::ListItem>& item) {
-        if (auto* card = cardOfItem(item)) card->unbind();
+    factory->signal_unbind().connect([slotOfItem](const Glib::RefPtr<Gtk::ListItem>& item) {
+        if (auto* slot = slotOfItem(item)) slot->unbind();
     });
-    factory->signal_teardown().connect([this, cardOfItem](const Glib::RefPtr<Gtk::ListItem>& item) {
-        cards_.erase(cardOfItem(item));
+    factory->signal_teardown().connect([this, slotOfItem](const Glib::RefPtr<Gtk::ListItem>& item) {
+        auto* slot = slotOfItem(item);
+        if (!slot) return;
+        slots_.erase(slot);
+        cards_.erase(slot->card());
     });
 
     grid_.add_css_class("command-grid");
@@ -87,9 +82,93 @@ CommandGridView::CommandGridView(std::shared_ptr<CommandListModel> model, Comman
 
 CommandGridView::~CommandGridView() {
     for (auto& connection : connections_) connection.disconnect();
+    afterLayout_.disconnect();
+    // The cells and cards go while the lists they leave still exist.
+    grid_.set_model({});
     if (editor_) editor_->hide();
     if (deletion_) deletion_->hide();
     scroller_.unparent();
+}
+
+CommandGridCardView* CommandGridView::makeCard() {
+    CommandContextMenuActions menu;
+    menu.runControl = &runControl_;
+    menu.open = actions_.open;
+    menu.edit = [this](const SavedCommand& command) { edit(command); };
+    menu.duplicate = actions_.duplicate;
+    menu.removeFromWorkspace = actions_.removeFromWorkspace;
+    menu.requestDeletion = [this](const SavedCommand& command) { requestDeletion(command); };
+    auto* card = Gtk::make_managed<CommandGridCardView>(*model_, runControl_, std::move(menu));
+    setUpCard(*card);
+    cards_.insert(card);
+    ++cardsCreated_;
+    card->signal_destroy().connect([this, card, alive = std::weak_ptr<int>(lifetime_)] {
+        if (!alive.expired()) cards_.erase(card);
+    });
+    return card;
+}
+
+void CommandGridView::on_realize() {
+    Gtk::Widget::on_realize();
+    // After each layout pass of the window (a resize, a scroll, new rows) the
+    // cells have their places; a card built then asks for another pass, which
+    // GTK runs before drawing, so no frame shows a cell without its card.
+    afterLayout_ = get_frame_clock()->signal_layout().connect([this] { fillCellsInView(); }, true);
+}
+
+void CommandGridView::on_unrealize() {
+    afterLayout_.disconnect();
+    Gtk::Widget::on_unrealize();
+}
+
+void CommandGridView::fillCellsInView() {
+    // GTK's grid scrolls by moving its cells: its own box is the visible area.
+    if (!grid_.get_mapped()) return;
+    const int width = grid_.get_width();
+    const int height = grid_.get_height();
+    // Bound cells still without a card whose box meets the visible area, top
+    // to bottom. GTK places only the cells it shows, so a cell it has not
+    // placed at its present size is out of view.
+    std::vector<std::pair<graphene_point_t, CommandGridCardSlot*>> entering;
+    for (auto* slot : slots_) {
+        if (slot->card() || !slot->command() || !slot->isPlaced()) continue;
+        graphene_rect_t bounds;
+        if (!gtk_widget_compute_bounds(slot->gobj(), GTK_WIDGET(grid_.gobj()), &bounds)) continue;
+        if (bounds.origin.y >= height || bounds.origin.y + bounds.size.height <= 0 || bounds.origin.x >= width ||
+            bounds.origin.x + bounds.size.width <= 0) {
+            continue;
+        }
+        entering.emplace_back(bounds.origin, slot);
+    }
+    if (entering.empty()) return;
+    std::sort(entering.begin(), entering.end(), [](const auto& l, const auto& r) {
+        return l.first.y != r.first.y ? l.first.y < r.first.y : l.first.x < r.first.x;
+    });
+    auto build = [this](CommandGridCardSlot& slot) {
+        if (auto* card = slot.buildCard()) card->setDropTargeted(state_.isDropTargeted(slot.command()->id));
+    };
+    if (!placeholder_) {
+        // Until one card shows its size, the cells have none: build the first
+        // alone and let every cell take its size, so the next pass (GTK lays
+        // out again at once) sees the rows as they will be.
+        auto& first = *entering.front().second;
+        build(first);
+        CommandGridCardSlot::Size size;
+        int ignored = 0;
+        first.measure(Gtk::Orientation::HORIZONTAL, -1, size.minimumWidth, size.naturalWidth, ignored, ignored);
+        first.measure(Gtk::Orientation::VERTICAL, -1, size.minimumHeight, size.naturalHeight, ignored, ignored);
+        placeholder_ = size;
+        for (auto* slot : slots_) slot->setPlaceholderSize(size);
+        return;
+    }
+    for (auto& [origin, slot] : entering) build(*slot);
+}
+
+CommandGridCardSlot* CommandGridView::slotOf(const Uuid& id) const {
+    for (auto* slot : slots_) {
+        if (slot->command() && slot->command()->id == id) return slot;
+    }
+    return nullptr;
 }
 
 void CommandGridView::setUpCard(CommandGridCardView& card) {
@@ -159,7 +238,8 @@ void CommandGridView::setCommands(std::vector<SavedCommand> commands) {
     auto update = updateCommandRows(*store_, commands_, commands);
     for (const auto& command : commands) {
         if (update.edited.count(command.id) == 0) continue;
-        if (auto* card = cardOf(command.id)) card->bind(command);
+        // Cells out of view hold the command for the card they build later.
+        if (auto* slot = slotOf(command.id)) slot->bind(command);
     }
     commands_ = std::move(commands);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "app/viewmodels/command_grid_state.h"
 #include "app/viewmodels/command_list_model.h"
 #include "app/viewmodels/command_run_control.h"
+#include "app/viewmodels/scoped_connection.h"
 #include "app/views/common/deletion_confirmation_dialog.h"
+#include "app/views/dashboard/command_grid_card_slot.h"
 #include "app/views/dashboard/command_grid_card_view.h"
 #include "app/views/dashboard/command_grid_drag_preview_view.h"
 #include "app/views/dashboard/command_row_item.h"
@@ -25,8 +28,9 @@
 namespace tavrin {
 
 // The dashboard's card grid: a scrolling grid of command cards, as many
-// columns of 240 to 320 as the width holds, built lazily for the rows in
-// view. Cards drag out as their command's id; a card dropped on another moves
+// columns of 240 to 320 as the width holds. GTK keeps cells for a band of
+// rows around the visible ones; a cell gets its card only once it comes
+// into view, so the cards built follow the window's size, not the list's. Cards drag out as their command's id; a card dropped on another moves
 // it in the stored order. The grid shows its own editor sheet and delete
 // confirmation; opening, duplicating and removing from a workspace are its
 // owner's (`removeFromWorkspace` empty: the cards have no such item).
@@ -43,6 +47,8 @@ public:
     const CommandGridState& state() const { return state_; }
     Gtk::GridView& gridView() { return grid_; }
     Gtk::ScrolledWindow& scroller() { return scroller_; }
+    // The cells GTK keeps now, with or without their card.
+    const std::set<CommandGridCardSlot*>& slots() const { return slots_; }
     // The cards that exist now (bound or waiting to be), and how many were
     // ever made.
     const std::set<CommandGridCardView*>& cards() const { return cards_; }
@@ -66,9 +72,15 @@ protected:
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
                        int& naturalBaseline) const override;
     void size_allocate_vfunc(int width, int height, int baseline) override;
+    void on_realize() override;
+    void on_unrealize() override;
 
 private:
+    CommandGridCardView* makeCard();
     void setUpCard(CommandGridCardView& card);
+    // Gives the cells in the visible area their cards.
+    void fillCellsInView();
+    CommandGridCardSlot* slotOf(const Uuid& id) const;
     void refreshCards();
     void showDropTarget();
     void edit(const SavedCommand& command);
@@ -87,6 +99,9 @@ private:
     Glib::RefPtr<Gio::ListStore<CommandRowItem>> store_;
     Gtk::ScrolledWindow scroller_;
     Gtk::GridView grid_;
+    std::set<CommandGridCardSlot*> slots_;
+    // What a cell without its card measures: the first card's size.
+    std::optional<CommandGridCardSlot::Size> placeholder_;
     std::set<CommandGridCardView*> cards_;
     std::size_t cardsCreated_ = 0;
     CommandGridDragPreviewView* dragPreview_ = nullptr;  // owned by the drag's icon
@@ -95,6 +110,7 @@ private:
     std::unique_ptr<DeletionConfirmationDialog> deletion_;
     std::vector<std::unique_ptr<Gtk::Window>> retired_;
     std::vector<sigc::connection> connections_;
+    ScopedConnection afterLayout_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
