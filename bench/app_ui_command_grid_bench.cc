@@ -1,7 +1,8 @@
 // The card grid with 100 and with 5,000 commands in a 1080 x 760 window: the
-// cards built for the first frame (the same whatever the list's length) and
-// the time from handing the dashboard its commands to that frame. Needs an X
-// display; without DISPLAY it starts a private Xvfb of its own.
+// cards built for the first frame (the same whatever the list's length, while
+// the cells GTK keeps around the visible rows grow with it) and the time from
+// handing the dashboard its commands to that frame. Needs an X display;
+// without DISPLAY it starts a private Xvfb of its own.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -33,6 +34,7 @@ namespace {
 
 std::filesystem::path root;
 std::map<int, double> cardsByCount;
+std::map<int, double> cellsByCount;
 
 class NoClipboard : public tavrin::Clipboard {
 public:
@@ -71,6 +73,7 @@ void FirstFrame(benchmark::State& state) {
     auto model = modelWith(count);
     IdleRunControl control;
     double cards = 0;
+    double cells = 0;
     for (auto _ : state) {
         Gtk::Window window;
         window.set_default_size(1080, 760);
@@ -90,13 +93,16 @@ void FirstFrame(benchmark::State& state) {
         g_signal_handler_disconnect(clock->gobj(), handler);
         if (!painted) state.SkipWithError("no frame within 30 s");
         cards = static_cast<double>(dashboard.grid()->cardsCreated());
+        cells = static_cast<double>(dashboard.grid()->slots().size());
         window.unset_child();
         window.hide();
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
     }
     state.counters["cards_created"] = cards;
+    state.counters["cells_kept"] = cells;
     cardsByCount[count] = cards;
+    cellsByCount[count] = cells;
 }
 BENCHMARK(FirstFrame)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -151,11 +157,10 @@ int main(int argc, char** argv) {
     if (ran) {
         const double small = reporter.realTime("FirstFrame/100/iterations:5/manual_time");
         const double large = reporter.realTime("FirstFrame/5000/iterations:5/manual_time");
-        // GTK's grid keeps a fixed number of rows built around the visible ones:
-        // a short list is built whole, a long one only up to that bound.
         std::printf("Cards built for the first frame: %.0f at 100 commands, %.0f at 1,000, %.0f at 5,000 "
-                    "(target: the same at 100 and 5,000)\n",
-                    cardsByCount[100], cardsByCount[1000], cardsByCount[5000]);
+                    "(target: the same at 100 and 5,000; cells GTK keeps: %.0f, %.0f, %.0f)\n",
+                    cardsByCount[100], cardsByCount[1000], cardsByCount[5000], cellsByCount[100],
+                    cellsByCount[1000], cellsByCount[5000]);
         std::printf("First frame at 5,000 commands: %.1f ms, at 100: %.1f ms (target within 2x, %.2fx)\n", large,
                     small, large / small);
     }

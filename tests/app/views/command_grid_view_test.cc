@@ -5,11 +5,15 @@
 // deletion it confirms.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+
 #include <gtkmm.h>
 
 #include "app/viewmodels/command_list_model_fixture.h"
 #include "app/viewmodels/glib_main_loop_runtime.h"
 #include "app/viewmodels/command_grid_layout.h"
+#include "app/viewmodels/scoped_connection.h"
 #include "app/views/common/application_style.h"
 #include "app/views/dashboard/command_dashboard_view.h"
 #include "core/command_store.h"
@@ -209,6 +213,116 @@ TEST_F(CommandGridViewTest, ColumnsFollowTheWidthAndCardsStayAtMost320) {
         }
         screenshot(std::to_string(c.columns) + "-columns-" + std::to_string(c.windowWidth));
     }
+}
+
+// GTK keeps cells for a band of rows around the visible ones; only the cells
+// in view get a card, on the frame that shows them, and scrolling builds the
+// cards that come into view, each once.
+TEST_F(CommandGridViewTest, CardsAreBuiltOnlyForTheCellsInViewAndAsTheyScrollIn) {
+    std::vector<SavedCommand> list;
+    for (int i = 0; i < 300; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "N%03d", i);
+        list.push_back(at(world.workingDirectory().string(), std::string("echo ") + name, name));
+    }
+    start(list);
+    auto& view = grid();
+    auto& cells = view.gridView();
+    const int columns = CommandGridLayout::columnCount(view.get_width());
+    ASSERT_EQ(columns, 3);
+    const auto count = view.commands().size();
+    // The commands whose card is built, drawn and meets the visible area, in
+    // order (GTK stops drawing the cells it scrolls out, where they stay).
+    auto shownNow = [&] {
+        std::vector<std::size_t> shown;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto* c = view.cardOf(view.commands()[i].id);
+            if (!c || !c->get_mapped()) continue;
+            auto bounds = boundsIn(*c, cells);
+            if (bounds.get_y() < cells.get_height() && bounds.get_y() + bounds.get_height() > 0) shown.push_back(i);
+        }
+        return shown;
+    };
+    // What a drawn frame must show: whole rows of cards, one after the other,
+    // from the top of the area (at most the padding free) to its bottom or
+    // the list's end. A cell in view without its card leaves a hole.
+    auto holes = [&]() -> std::string {
+        auto shown = shownNow();
+        if (shown.empty()) return "nothing shown";
+        if (shown.front() % columns != 0) return "row starting at " + std::to_string(shown.front()) + " incomplete";
+        for (std::size_t k = 1; k < shown.size(); ++k) {
+            if (shown[k] != shown[k - 1] + 1) return "hole after " + std::to_string(shown[k - 1]);
+        }
+        const bool endOfList = shown.back() / columns == (count - 1) / columns;
+        if ((shown.back() + 1) % columns != 0 && shown.back() != count - 1) return "last row incomplete";
+        auto top = boundsIn(*view.cardOf(view.commands()[shown.front()].id), cells);
+        auto bottom = boundsIn(*view.cardOf(view.commands()[shown.back()].id), cells);
+        if (top.get_y() > CommandGridLayout::kPadding) return "empty band at the top";
+        if (!endOfList && bottom.get_y() + bottom.get_height() < cells.get_height() - CommandGridLayout::kSpacing) {
+            return "empty band at the bottom";
+        }
+        return {};
+    };
+    std::vector<std::string> faults;
+    std::set<const CommandGridCardView*> everShown;
+    auto noteShown = [&] {
+        for (auto i : shownNow()) everShown.insert(view.cardOf(view.commands()[i].id));
+    };
+    int frames = 0;
+    auto adjustment = view.scroller().get_vadjustment();
+    ScopedConnection painting = window.get_frame_clock()->signal_paint().connect([&] {
+        ++frames;
+        noteShown();
+        if (auto fault = holes(); !fault.empty()) {
+            faults.push_back(fault + " at " + std::to_string(adjustment->get_value()));
+        }
+    });
+    auto scrollTo = [&](double offset) {
+        const int before = frames;
+        adjustment->set_value(offset);
+        ASSERT_TRUE(iterateUntil([&] { return frames > before + 1; }));
+    };
+
+    EXPECT_EQ(holes(), "");
+    const auto first = shownNow();
+    EXPECT_EQ(view.cardsCreated(), first.size());
+    noteShown();
+    EXPECT_GT(view.slots().size(), 2 * first.size()) << "GTK keeps more cells than it shows";
+
+    // A command out of view changes before its cell ever shows: its card,
+    // built later, shows the change.
+    const std::size_t renamed = first.back() + 3 * columns;
+    ASSERT_TRUE(model->update(view.commands()[renamed], view.commands()[renamed].workingDirectory,
+                              view.commands()[renamed].command, std::string("renamed")));
+    ASSERT_TRUE(iterateUntil([&] { return view.commands()[renamed].alias == "renamed"; }));
+
+    // Half a row, a few rows, a long jump, the end: each step builds at most
+    // the cards that came into view (GTK may move a card to another command),
+    // and no card that never showed.
+    std::set<std::size_t> seen(first.begin(), first.end());
+    const double row = boundsIn(card(columns), cells).get_y() - boundsIn(card(0), cells).get_y();
+    for (double offset : {row / 2, 3 * row, 40 * row, adjustment->get_upper()}) {
+        scrollTo(offset);
+        for (auto i : shownNow()) seen.insert(i);
+        EXPECT_LE(view.cardsCreated(), seen.size()) << "at " << offset;
+        for (auto* c : view.cards()) EXPECT_EQ(everShown.count(c), 1u) << "a card never shown, at " << offset;
+        if (offset == 3 * row) {
+            auto* shown = view.cardOf(view.commands()[renamed].id);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(std::string(shown->titleView().title().get_text()), "renamed");
+            screenshot("scrolled");
+        }
+    }
+    EXPECT_EQ(shownNow().back(), count - 1);
+    EXPECT_LT(view.cardsCreated(), count / 2);
+    EXPECT_EQ(faults, std::vector<std::string>{});
+    screenshot("scrolled-to-the-end");
+
+    // A card built after a scroll opens on a click like the others.
+    auto last = shownNow().back();
+    click(centreOf(card(last).folderLabel()));
+    ASSERT_TRUE(iterateUntil([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened.front(), *view.commands()[last].alias);
 }
 
 TEST_F(CommandGridViewTest, CardShowsItsCommandPlainAndOpensOnAClickOutsideItsButtons) {

@@ -33,14 +33,7 @@ CommandGridCardView* CommandGridCardSlot::buildCard() {
 void CommandGridCardSlot::setPlaceholderSize(Size size) {
     if (size == placeholder_) return;
     placeholder_ = size;
-    if (card_) return;
-    placed_ = false;
-    queue_resize();
-}
-
-void CommandGridCardSlot::size_allocate_vfunc(int width, int height, int baseline) {
-    CappedCentreBox::size_allocate_vfunc(width, height, baseline);
-    placed_ = true;
+    if (!card_) queue_resize();
 }
 
 void CommandGridCardSlot::measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural,

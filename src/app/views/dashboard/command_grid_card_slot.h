@@ -41,22 +41,15 @@ public:
     };
     void setPlaceholderSize(Size size);
 
-    // Whether GTK has placed the slot since its size last changed. GTK's grid
-    // places only the cells it shows: a slot it skipped still has the place
-    // it had at its old size, which says nothing about where it is now.
-    bool isPlaced() const { return placed_; }
-
 protected:
     void measure_vfunc(Gtk::Orientation orientation, int forSize, int& minimum, int& natural, int& minimumBaseline,
                        int& naturalBaseline) const override;
-    void size_allocate_vfunc(int width, int height, int baseline) override;
 
 private:
     CardMaker makeCard_;
     std::optional<SavedCommand> command_;
     CommandGridCardView* card_ = nullptr;  // managed, owned through this slot
     Size placeholder_;
-    bool placed_ = false;
 };
 
 }  // namespace tavrin

@@ -126,12 +126,12 @@ void CommandGridView::fillCellsInView() {
     if (!grid_.get_mapped()) return;
     const int width = grid_.get_width();
     const int height = grid_.get_height();
-    // Bound cells still without a card whose box meets the visible area, top
-    // to bottom. GTK places only the cells it shows, so a cell it has not
-    // placed at its present size is out of view.
+    // Bound cells still without a card that GTK shows and whose box meets the
+    // visible area, top to bottom. GTK stops showing (unmaps) the cells it
+    // scrolls out without moving them, so their places say nothing.
     std::vector<std::pair<graphene_point_t, CommandGridCardSlot*>> entering;
     for (auto* slot : slots_) {
-        if (slot->card() || !slot->command() || !slot->isPlaced()) continue;
+        if (slot->card() || !slot->command() || !slot->get_mapped()) continue;
         graphene_rect_t bounds;
         if (!gtk_widget_compute_bounds(slot->gobj(), GTK_WIDGET(grid_.gobj()), &bounds)) continue;
         if (bounds.origin.y >= height || bounds.origin.y + bounds.size.height <= 0 || bounds.origin.x >= width ||
