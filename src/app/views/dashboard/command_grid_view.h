@@ -29,9 +29,10 @@ namespace tavrin {
 
 // The dashboard's card grid: a scrolling grid of command cards, as many
 // columns of 240 to 320 as the width holds. GTK keeps cells for a band of
-// rows around the visible ones; a cell gets its card only once it comes
-// into view, so the cards built follow the window's size, not the list's. Cards drag out as their command's id; a card dropped on another moves
-// it in the stored order. The grid shows its own editor sheet and delete
+// rows around the visible ones; a cell gets its card only once it comes into
+// view, so the cards built follow the window's size, not the list's. Cards
+// drag out as their command's id; a card dropped on another moves it in the
+// stored order. The grid shows its own editor sheet and delete
 // confirmation; opening, duplicating and removing from a workspace are its
 // owner's (`removeFromWorkspace` empty: the cards have no such item).
 class CommandGridView : public Gtk::Widget {
