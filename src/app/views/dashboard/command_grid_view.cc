@@ -10,6 +10,7 @@
 
 #include "app/viewmodels/command_grid_layout.h"
 #include "app/views/common/capped_centre_box.h"
+#include "app/views/common/desktop_open_in_launcher.h"
 #include "app/views/common/favicon_texture.h"
 #include "app/views/dashboard/command_drag_payload.h"
 
@@ -31,6 +32,7 @@ CommandGridView::CommandGridView(std::shared_ptr<CommandListModel> model, Comman
         CommandContextMenuActions menu;
         menu.runControl = &runControl_;
         menu.open = actions_.open;
+        menu.openIn = desktopOpenInLauncher();
         menu.edit = [this](const SavedCommand& command) { edit(command); };
         menu.duplicate = actions_.duplicate;
         menu.removeFromWorkspace = actions_.removeFromWorkspace;

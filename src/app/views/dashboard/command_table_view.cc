@@ -11,8 +11,9 @@
 
 #include "app/viewmodels/command_table_drop.h"
 #include "app/viewmodels/command_table_order.h"
-#include "app/views/dashboard/command_drag_payload.h"
+#include "app/views/common/desktop_open_in_launcher.h"
 #include "app/views/common/dropped_text.h"
+#include "app/views/dashboard/command_drag_payload.h"
 
 namespace tavrin {
 namespace {
@@ -223,6 +224,7 @@ void CommandTableView::openMenu(CommandTableCell& cell, double x, double y) {
     CommandContextMenuActions menuActions;
     menuActions.runControl = &runControl_;
     menuActions.open = actions_.open;
+    menuActions.openIn = desktopOpenInLauncher();
     menuActions.copyText = [this](const std::string& text) { get_clipboard()->set_text(text); };
     menuActions.edit = actions_.edit;
     menuActions.duplicate = actions_.duplicate;

@@ -5,6 +5,7 @@
 #include <gtkmm/gestureclick.h>
 
 #include "app/viewmodels/menu_bar_command_menu.h"
+#include "app/views/common/desktop_open_in_launcher.h"
 #include "app/views/popover/menu_bar_update_notice.h"
 
 namespace tavrin {
@@ -220,6 +221,7 @@ void MenuBarCommandListView::openMenu(const Uuid& id, double x, double y) {
     actions.open = [this](const SavedCommand& command) {
         if (openCommand_) openCommand_(command);
     };
+    actions.openIn = desktopOpenInLauncher();
     actions.edit = [this](const SavedCommand& command) { state_.edit(command); };
     actions.duplicate = [this](const SavedCommand& command) { model_->duplicate(command); };
     actions.requestDeletion = [this](const SavedCommand& command) { state_.requestDeletion(command); };

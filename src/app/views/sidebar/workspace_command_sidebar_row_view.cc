@@ -8,6 +8,7 @@
 #include <gtkmm/widgetpaintable.h>
 
 #include "app/viewmodels/sidebar_menus.h"
+#include "app/views/common/desktop_open_in_launcher.h"
 #include "app/views/common/symbol_image.h"
 
 namespace tavrin {
@@ -112,6 +113,7 @@ void WorkspaceCommandSidebarRowView::setSelected(bool selected) {
 std::vector<MenuItemDescriptor> WorkspaceCommandSidebarRowView::menuItems() {
     SidebarCommandMenuActions menuActions;
     menuActions.runControl = &model_;
+    menuActions.openIn = desktopOpenInLauncher();
     menuActions.edit = actions_.edit;
     // The copy is the model's alone: it joins no workspace.
     menuActions.duplicate = [&model = model_](const SavedCommand& c) { model.duplicate(c); };
