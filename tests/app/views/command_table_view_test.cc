@@ -12,6 +12,7 @@
 #include "app/views/dashboard/command_dashboard_view.h"
 #include "core/command_store.h"
 #include "support/app/open_in_world.h"
+#include "support/app/sample_images.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
 #include "support/display/widget_tree.h"
@@ -380,7 +381,7 @@ TEST_F(CommandTableViewTest, EmptyListShowsTheEmptyStateInEveryMode) {
 }
 
 TEST_F(CommandTableViewTest, TitleIconShowsTheFaviconOrTheTerminalSymbol) {
-    start({});
+    start({at("/srv/a", "a", "api"), at("/srv/b", "b", "web")});
     CommandTitleView title(at("/srv/a", "a", std::nullopt));
     EXPECT_FALSE(title.showsFavicon());
     auto bytes = Glib::Bytes::create(std::string(32 * 16 * 4, '\x80').data(), 32 * 16 * 4);
@@ -389,6 +390,14 @@ TEST_F(CommandTableViewTest, TitleIconShowsTheFaviconOrTheTerminalSymbol) {
     title.setFavicon({});
     EXPECT_FALSE(title.showsFavicon());
     EXPECT_EQ(title.title().get_text(), "/srv/a");
+
+    // In the table, each row's title follows the model's favicons.
+    CommandListModelProbe{*model}.setFavicons({{stored[1].id, *FaviconImage::decode(pngBytes(32))}});
+    ASSERT_TRUE(iterateUntil([&] { return cell(1, CommandTableColumn::name).titleView()->showsFavicon(); }));
+    EXPECT_FALSE(cell(0, CommandTableColumn::name).titleView()->showsFavicon());
+    screenshot("favicon");
+    CommandListModelProbe{*model}.setFavicons({});
+    ASSERT_TRUE(iterateUntil([&] { return !cell(1, CommandTableColumn::name).titleView()->showsFavicon(); }));
 }
 
 }  // namespace

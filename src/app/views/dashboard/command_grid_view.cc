@@ -105,10 +105,8 @@ void CommandGridView::setUpCard(CommandGridCardView& card) {
         false);
     drag->signal_drag_begin().connect([this, &card](const Glib::RefPtr<Gdk::Drag>& drag) {
         if (!card.command()) return;
-        std::optional<FaviconImage> favicon;
-        const auto& favicons = model_->faviconImagesByCommandID().get();
-        if (auto found = favicons.find(card.command()->id); found != favicons.end()) favicon = found->second;
-        auto* preview = Gtk::make_managed<CommandGridDragPreviewView>(*card.command(), faviconTexture(favicon));
+        auto* preview = Gtk::make_managed<CommandGridDragPreviewView>(
+            *card.command(), faviconTexture(commandFavicon(*model_, card.command()->id)));
         Gtk::DragIcon::get_for_drag(drag)->set_child(*preview);
         dragPreview_ = preview;
     });

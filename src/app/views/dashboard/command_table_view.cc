@@ -80,6 +80,7 @@ CommandTableView::CommandTableView(std::shared_ptr<CommandListModel> model, Comm
     }
     connections_.push_back(model_->detectedEndpointsByCommandID().signalChanged().connect([this] { refreshAll(); }));
     connections_.push_back(model_->gitBranchesByCommandID().signalChanged().connect([this] { refreshAll(); }));
+    connections_.push_back(model_->faviconImagesByCommandID().signalChanged().connect([this] { refreshAll(); }));
     destroyed_ = signal_destroy().connect([this] {
         if (menu_.get_parent()) menu_.unparent();
     });

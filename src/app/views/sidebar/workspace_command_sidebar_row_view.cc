@@ -1,7 +1,6 @@
 #include "app/views/sidebar/workspace_command_sidebar_row_view.h"
 
 #include <gdkmm/contentprovider.h>
-#include <gdkmm/pixbuf.h>
 #include <gdkmm/texture.h>
 #include <gtkmm/dragsource.h>
 #include <gtkmm/gestureclick.h>
@@ -9,6 +8,7 @@
 
 #include "app/viewmodels/sidebar_menus.h"
 #include "app/views/common/desktop_open_in_launcher.h"
+#include "app/views/common/favicon_texture.h"
 #include "app/views/common/symbol_image.h"
 
 namespace tavrin {
@@ -87,13 +87,11 @@ void WorkspaceCommandSidebarRowView::setCommand(SavedCommand command) {
 
 void WorkspaceCommandSidebarRowView::refresh() {
     status_.setState(model_.runtimeState(command_));
-    std::optional<FaviconImage> favicon;
-    const auto& favicons = model_.faviconImagesByCommandID().get();
-    if (auto found = favicons.find(command_.id); found != favicons.end()) favicon = found->second;
+    std::optional<FaviconImage> favicon = commandFavicon(model_, command_.id);
     if (favicon == favicon_) return;
-    favicon_ = favicon;
-    if (favicon_) {
-        picture_.set(Gdk::Texture::create_for_pixbuf(Glib::wrap(favicon_->pixbuf(), true)));
+    favicon_ = std::move(favicon);
+    if (auto texture = faviconTexture(favicon_)) {
+        picture_.set(texture);
     } else {
         picture_.clear();
     }
