@@ -85,7 +85,7 @@ bool git(const fs::path& folder, const std::string& arguments) {
 
 // 10,000 files in 100 folders, committed and pushed to a bare upstream it
 // tracks, then 100 of them edited by one added line each.
-fs::path makeRepository() {
+fs::path buildRepository() {
     auto work = gRoot / "work";
     for (int folder = 0; folder < 100; ++folder) {
         auto path = work / ("folder-" + std::to_string(folder));
@@ -94,17 +94,23 @@ fs::path makeRepository() {
             std::ofstream(path / ("file-" + std::to_string(file) + ".txt")) << "line one\nline two\n";
         }
     }
-    bool made = git(work, "init -q -b main") && git(work, "config user.email b@example.com") &&
+    bool built = git(work, "init -q -b main") && git(work, "config user.email b@example.com") &&
                 git(work, "config user.name B") && git(work, "add -A") && git(work, "commit -q -m files") &&
                 git(gRoot, "init -q --bare -b main upstream.git") &&
                 git(work, "remote add origin '" + (gRoot / "upstream.git").string() + "'") &&
                 git(work, "push -q -u origin main");
-    if (!made) return {};
+    if (!built) return {};
     for (int edited = 0; edited < kEditedFiles; ++edited) {
         auto file = work / ("folder-" + std::to_string(edited)) / "file-0.txt";
         std::ofstream(file, std::ios::app) << "added\n";
     }
     return work;
+}
+
+// Made once: the library may run the benchmark more than once.
+const fs::path& repository() {
+    static const fs::path made = buildRepository();
+    return made;
 }
 
 struct Figures {
@@ -132,7 +138,7 @@ bool poll(MeasuredRuntime& runtime, const std::shared_ptr<WatchedGit>& git, cons
 }
 
 void BM_StatusPoll(benchmark::State& state) {
-    const fs::path folder = makeRepository();
+    const fs::path& folder = repository();
     if (folder.empty()) {
         state.SkipWithError("the repository could not be made");
         return;
