@@ -2,20 +2,15 @@
 
 #include <algorithm>
 
-#include <gdk/gdk.h>
 #include <glibmm/main.h>
 #include <gtkmm/gestureclick.h>
 
 #include "app/utilities/tilde_path.h"
+#include "app/views/common/favicon_texture.h"
 #include "app/views/common/symbol_icons.h"
 
 namespace tavrin {
 namespace {
-
-Glib::RefPtr<Gdk::Texture> textureOf(const FaviconImage& image) {
-    if (!image.pixbuf()) return {};
-    return Glib::wrap(gdk_texture_new_for_pixbuf(image.pixbuf()));
-}
 
 Gtk::Separator* divider(Gtk::Separator& separator) {
     separator.set_orientation(Gtk::Orientation::VERTICAL);
@@ -123,9 +118,7 @@ void TerminalCommandHeaderView::setCommand(const SavedCommand& command) {
 
 void TerminalCommandHeaderView::refresh() {
     title_.setCommand(command_);
-    const auto& favicons = model_->faviconImagesByCommandID().get();
-    auto favicon = favicons.find(command_.id);
-    title_.setFavicon(favicon == favicons.end() ? Glib::RefPtr<Gdk::Texture>() : textureOf(favicon->second));
+    title_.setFavicon(faviconTexture(commandFavicon(*model_, command_.id)));
     folder_.set_text(abbreviatingWithTilde(command_.workingDirectory));
     const auto& branches = model_->gitBranchesByCommandID().get();
     auto branch = branches.find(command_.id);
