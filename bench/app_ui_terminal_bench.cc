@@ -12,12 +12,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,7 @@ struct TerminalWorld {
     std::shared_ptr<CommandListModel> model;
     std::vector<Shown> commands;
     std::size_t current = 0;
-    int loads = 0;
+    int loads = 0, loadsBefore = 0;
     Gtk::Window window;
     std::unique_ptr<TerminalHost> host;
 
@@ -150,6 +151,14 @@ struct TerminalWorld {
         return made;
     }
 
+    // Hands the terminal another command, as the pane does on a new selection.
+    void select(std::size_t index) {
+        loadsBefore = loads;
+        host->update(commands[index].configuration, [this] { ++loads; });
+    }
+    // The terminal has reported the last selected session loaded.
+    bool loaded() const { return loads > loadsBefore; }
+
     const Shown& shown() const { return commands[current]; }
     std::size_t other() const { return 1 - current; }
 
@@ -169,13 +178,19 @@ struct TerminalWorld {
 };
 
 TerminalWorld* terminal = nullptr;
-struct Figures {
-    double children = NAN;
-};
-std::map<std::string, Figures> figures;
+std::map<std::string, double> childrenPerMove;
 
-// Moves our client to the other command's session (list-clients, switch-client).
-void SwitchToAnotherCommand(benchmark::State& state) {
+// One way of moving the terminal to the other command.
+struct Move {
+    int spawnedClients;                      // attach clients each move starts
+    std::function<bool()> prepare;           // before the clock runs; false ends the run
+    std::function<void(std::size_t)> start;  // moves to that command
+    std::function<bool(std::size_t)> done;   // the move has ended there
+};
+
+// Times each move until the terminal shows the other session, counting the
+// runner's tmux children and the attach clients started.
+void measureMoves(benchmark::State& state, const std::string& name, const Move& move) {
     auto& t = *terminal;
     if (!t.ready()) {
         state.SkipWithError("the terminal never showed its session");
@@ -183,21 +198,31 @@ void SwitchToAnotherCommand(benchmark::State& state) {
     }
     std::uint64_t children = 0;
     for (auto _ : state) {
+        if (move.prepare && !move.prepare()) {
+            state.SkipWithError("the terminal could not be made ready for the move");
+            break;
+        }
         auto target = t.other();
-        int loads = t.loads;
         auto before = ProcessRunner::launchedChildCount();
         auto start = Clock::now();
-        t.host->update(t.commands[target].configuration, [&t] { ++t.loads; });
-        if (!iterateUntil([&] { return t.loads > loads && t.shows(target); })) {
+        move.start(target);
+        if (!iterateUntil([&] { return move.done(target) && t.shows(target); })) {
             state.SkipWithError("the terminal did not show the other session");
             break;
         }
         state.SetIterationTime(millisecondsSince(start) / 1000);
-        children += ProcessRunner::launchedChildCount() - before;
+        children += ProcessRunner::launchedChildCount() - before + move.spawnedClients;
         t.current = target;
     }
-    figures["switch"].children = static_cast<double>(children) / static_cast<double>(state.iterations());
-    state.counters["children"] = figures["switch"].children;
+    childrenPerMove[name] = static_cast<double>(children) / static_cast<double>(state.iterations());
+    state.counters["children"] = childrenPerMove[name];
+}
+
+// Moves our client to the other command's session (list-clients, switch-client).
+void SwitchToAnotherCommand(benchmark::State& state) {
+    auto& t = *terminal;
+    measureMoves(state, "switch",
+                 {0, nullptr, [&](std::size_t target) { t.select(target); }, [&](std::size_t) { return t.loaded(); }});
 }
 BENCHMARK(SwitchToAnotherCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
@@ -206,68 +231,29 @@ BENCHMARK(SwitchToAnotherCommand)->UseManualTime()->Unit(benchmark::kMillisecond
 // with no tmux call before it.
 void RebuildInTheSameTerminal(benchmark::State& state) {
     auto& t = *terminal;
-    if (!t.ready()) {
-        state.SkipWithError("the terminal never showed its session");
-        return;
-    }
-    std::uint64_t children = 0;
-    for (auto _ : state) {
+    std::optional<pid_t> ended;
+    auto detach = [&] {
         auto tty = t.host->clientTerminal();
-        auto pid = t.host->childPid();
-        if (!tty || !pid) {
-            state.SkipWithError("no client of ours runs");
-            break;
-        }
+        ended = t.host->childPid();
+        if (!tty || !ended) return false;
         t.world.tmux({"detach-client", "-t", *tty});
-        if (!iterateUntil([&] { return t.screen().find("[detached") != std::string::npos; })) {
-            state.SkipWithError("our client did not detach");
-            break;
-        }
-        auto target = t.other();
-        int loads = t.loads;
-        auto before = ProcessRunner::launchedChildCount();
-        auto start = Clock::now();
-        t.host->update(t.commands[target].configuration, [&t] { ++t.loads; });
-        if (!iterateUntil([&] {
-                return t.loads > loads && t.host->childPid() && *t.host->childPid() != *pid && t.shows(target);
-            })) {
-            state.SkipWithError("the rebuilt terminal did not show the other session");
-            break;
-        }
-        state.SetIterationTime(millisecondsSince(start) / 1000);
-        children += ProcessRunner::launchedChildCount() - before + 1;  // and the new attach client
-        t.current = target;
-    }
-    figures["rebuild"].children = static_cast<double>(children) / static_cast<double>(state.iterations());
-    state.counters["children"] = figures["rebuild"].children;
+        return iterateUntil([&] { return t.screen().find("[detached") != std::string::npos; });
+    };
+    measureMoves(state, "rebuild",
+                 {1, detach, [&](std::size_t target) { t.select(target); },
+                  [&](std::size_t) { return t.loaded() && t.host->childPid() && t.host->childPid() != ended; }});
 }
 BENCHMARK(RebuildInTheSameTerminal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The terminal widget torn down and a new one attached to the other session.
 void RebuildAsANewTerminal(benchmark::State& state) {
     auto& t = *terminal;
-    if (!t.ready()) {
-        state.SkipWithError("the terminal never showed its session");
-        return;
-    }
-    std::uint64_t children = 0;
-    for (auto _ : state) {
-        auto target = t.other();
-        auto before = ProcessRunner::launchedChildCount();
-        auto start = Clock::now();
+    auto replace = [&](std::size_t target) {
         t.window.unset_child();
         t.host.reset();
         t.host = t.makeHost(t.commands[target]);
-        if (!iterateUntil([&] { return t.host->childPid() && t.shows(target); })) {
-            state.SkipWithError("the new terminal did not show the other session");
-            break;
-        }
-        state.SetIterationTime(millisecondsSince(start) / 1000);
-        children += ProcessRunner::launchedChildCount() - before + 1;  // and the new attach client
-        t.current = target;
-    }
-    figures["new"].children = static_cast<double>(children) / static_cast<double>(state.iterations());
-    state.counters["children"] = figures["new"].children;
+    };
+    measureMoves(state, "new", {1, nullptr, replace, [&](std::size_t) { return t.host->childPid().has_value(); }});
 }
 BENCHMARK(RebuildAsANewTerminal)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -349,15 +335,15 @@ int main(int argc, char** argv) {
         tavrin::terminal = nullptr;
     }
     if (!ran) return 1;
-    using tavrin::figures;
+    auto& children = tavrin::childrenPerMove;
     double switching = reporter.realTime("SwitchToAnotherCommand");
     double rebuilding = reporter.realTime("RebuildInTheSameTerminal");
     double fresh = reporter.realTime("RebuildAsANewTerminal");
     std::printf("\nmoving the terminal to another command until it shows that session:\n");
     std::printf("  switch:                     %6.1f ms, %.2f tmux children (target 2)\n", switching,
-                figures["switch"].children);
-    std::printf("  rebuild in the same widget: %6.1f ms, %.2f tmux children\n", rebuilding, figures["rebuild"].children);
-    std::printf("  rebuild as a new widget:    %6.1f ms, %.2f tmux children\n", fresh, figures["new"].children);
+                children["switch"]);
+    std::printf("  rebuild in the same widget: %6.1f ms, %.2f tmux children\n", rebuilding, children["rebuild"]);
+    std::printf("  rebuild as a new widget:    %6.1f ms, %.2f tmux children\n", fresh, children["new"]);
     std::printf("  switch / rebuild: %.2fx in the same widget, %.2fx as a new widget (target at most 0.5x)\n",
                 switching / rebuilding, switching / fresh);
     const auto& wheel = tavrin::wheel;
