@@ -8,7 +8,6 @@
 #include <ctime>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "app/services/command_store_adapter.h"
 #include "app/services/tmux_client_adapter.h"
@@ -89,16 +88,7 @@ protected:
         return files;
     }
 
-    // "tty session" of every client of the private server.
-    std::map<std::string, std::string> clientSessions() const {
-        std::map<std::string, std::string> sessions;
-        std::istringstream lines(world_.tmux({"list-clients", "-F", "#{client_tty} #{session_name}"}).output);
-        for (std::string line; std::getline(lines, line);) {
-            auto blank = line.find(' ');
-            if (blank != std::string::npos) sessions[line.substr(0, blank)] = line.substr(blank + 1);
-        }
-        return sessions;
-    }
+    std::map<std::string, std::string> clientSessions() const { return world_.clientSessions(); }
     // Waits until our terminal runs a client attached to the command's session.
     bool attachedTo(const SavedCommand& command) {
         return iterateUntil([&] {
