@@ -5,12 +5,6 @@
 // without DISPLAY it starts a private Xvfb of its own.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +21,7 @@
 #include "app/views/dashboard/command_dashboard_view.h"
 #include "core/command_store.h"
 #include "summary_reporter.h"
-
-extern char** environ;
+#include "support/bench_display.h"
 
 namespace {
 
@@ -106,46 +99,11 @@ void FirstFrame(benchmark::State& state) {
 }
 BENCHMARK(FirstFrame)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A private display for the run when none is given.
-pid_t startDisplay() {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
-    // Quiet, and holding none of our output open should we end early.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                          nullptr};
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    std::string number;
-    char c = 0;
-    while (pid > 0 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(pipeFds[0]);
-    if (pid <= 0 || number.empty()) return -1;
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
-    return pid;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    pid_t display = -1;
-    if (!std::getenv("DISPLAY") || !*std::getenv("DISPLAY")) {
-        display = startDisplay();
-        if (display < 0) {
-            std::fprintf(stderr, "no X display\n");
-            return 1;
-        }
-    }
-    ::setenv("GDK_BACKEND", "x11", 1);
-    ::setenv("GTK_A11Y", "none", 1);
-    gtk_init();
-    Gtk::init_gtkmm_internals();
+    tavrin::bench::BenchDisplay display;
+    if (!display.ready()) return 1;
     // The cards at their true size: the theme alone spaces them out.
     tavrin::installApplicationStyle(Gdk::Display::get_default());
     std::string pattern = (std::filesystem::temp_directory_path() / "app_ui_command_grid_bench-XXXXXX").string();
@@ -164,10 +122,5 @@ int main(int argc, char** argv) {
         std::printf("First frame at 5,000 commands: %.1f ms, at 100: %.1f ms (target within 2x, %.2fx)\n", large,
                     small, large / small);
     }
-    const int status = ran ? 0 : 1;
-    if (display > 0) {
-        ::kill(display, SIGTERM);
-        ::waitpid(display, nullptr, 0);
-    }
-    return status;
+    return ran ? 0 : 1;
 }

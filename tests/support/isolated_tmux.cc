@@ -4,6 +4,7 @@
 
 #include "core/command_runtime_process_runner.h"
 #include "core/text.h"
+#include "core/tmux_output.h"
 
 namespace tavrin::testing {
 
@@ -47,6 +48,15 @@ std::string IsolatedTmux::display(const std::string& target, const std::string& 
 
 bool IsolatedTmux::hasSession(const std::string& session) const {
     return tmux({"has-session", "-t", session}).status == 0;
+}
+
+std::map<std::string, std::string> IsolatedTmux::clientSessions() const {
+    std::map<std::string, std::string> sessions;
+    for (const auto& line : listingLines(tmux({"list-clients", "-F", "#{client_tty}\t#{session_name}"}).output)) {
+        auto fields = tabFields(line, 2);
+        if (fields.size() == 2) sessions[std::string(fields[0])] = std::string(fields[1]);
+    }
+    return sessions;
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

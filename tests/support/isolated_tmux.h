@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     // The trimmed standard output of a display-message format for a target.
     std::string display(const std::string& target, const std::string& format) const;
     bool hasSession(const std::string& session) const;
+    // The session each attached client shows, by the client's terminal device.
+    std::map<std::string, std::string> clientSessions() const;
 
 private:
     TempDir dir_;

@@ -119,7 +119,8 @@ TEST_F(CommandListModelTest, AStaleAttemptsTimeoutOrFailureNeverEndsANewerMark) 
 }
 
 TEST_F(CommandListModelTest, PortsAndSearchCountOnlyWhileRunning) {
-    auto c = command("web");
+    // A fixed folder: the fixture's random one could hold "echo" as a subsequence.
+    auto c = SavedCommand::make(Uuid::random(), "web", "/srv/web", "echo web", Timestamp::now());
     storage->disk = {c};
     makeModel();
     auto p = probe();

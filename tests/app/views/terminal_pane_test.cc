@@ -8,7 +8,6 @@
 #include <ctime>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "app/services/command_store_adapter.h"
 #include "app/services/tmux_client_adapter.h"
@@ -48,9 +47,10 @@ protected:
                                                    Timestamp::now()));
         }
         model_ = makeModel(commands_);
-        view_ = std::make_unique<CommandWorkspaceView>(model_, *runtime_, [this](const SavedCommand& command) {
-            edited_.push_back(command.id);
-        });
+        view_ = std::make_unique<CommandWorkspaceView>(model_, *runtime_, defaults_,
+                                                       [this](const SavedCommand& command) {
+                                                           edited_.push_back(command.id);
+                                                       });
         window_.set_default_size(900, 600);
         window_.set_child(*view_);
         app_.application()->add_window(window_);
@@ -76,7 +76,7 @@ protected:
         window_.unset_child();
         view_.reset();
         model_ = std::move(model);
-        view_ = std::make_unique<CommandWorkspaceView>(model_, *runtime_, [](const SavedCommand&) {});
+        view_ = std::make_unique<CommandWorkspaceView>(model_, *runtime_, defaults_, [](const SavedCommand&) {});
         window_.set_child(*view_);
     }
     // Files under the data root, by path.
@@ -88,16 +88,7 @@ protected:
         return files;
     }
 
-    // "tty session" of every client of the private server.
-    std::map<std::string, std::string> clientSessions() const {
-        std::map<std::string, std::string> sessions;
-        std::istringstream lines(world_.tmux({"list-clients", "-F", "#{client_tty} #{session_name}"}).output);
-        for (std::string line; std::getline(lines, line);) {
-            auto blank = line.find(' ');
-            if (blank != std::string::npos) sessions[line.substr(0, blank)] = line.substr(blank + 1);
-        }
-        return sessions;
-    }
+    std::map<std::string, std::string> clientSessions() const { return world_.clientSessions(); }
     // Waits until our terminal runs a client attached to the command's session.
     bool attachedTo(const SavedCommand& command) {
         return iterateUntil([&] {
@@ -117,6 +108,8 @@ protected:
     std::shared_ptr<GlibMainLoopRuntime> runtime_ = std::make_shared<GlibMainLoopRuntime>();
     std::vector<SavedCommand> commands_;
     std::shared_ptr<CommandListModel> model_;
+    std::shared_ptr<ObservedSettingsStore> defaults_ = std::make_shared<ObservedSettingsStore>(
+        std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, world_.root() / "defaults.json"));
     std::vector<Uuid> edited_;
     Gtk::Window window_;
     std::unique_ptr<CommandWorkspaceView> view_;

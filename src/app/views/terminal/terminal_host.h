@@ -36,6 +36,7 @@ public:
     std::optional<pid_t> childPid() const { return childPid_; }
     std::optional<std::string> clientTerminal() const override;
     const TerminalCoordinator& coordinator() const { return *coordinator_; }
+    TerminalCoordinator& coordinator() { return *coordinator_; }
 
 private:
     struct SpawnToken;
