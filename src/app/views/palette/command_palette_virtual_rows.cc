@@ -32,6 +32,11 @@ CommandPaletteVirtualRows::CommandPaletteVirtualRows(Gtk::ScrolledWindow& window
         resetHeights();
         scheduleRebind();
     });
+    // A pending rebind waits for the next showing, which schedules its own.
+    signal_unmap().connect([this] {
+        if (tick_) remove_tick_callback(tick_);
+        tick_ = 0;
+    });
 }
 
 CommandPaletteVirtualRows::~CommandPaletteVirtualRows() {
