@@ -82,7 +82,8 @@ struct ListWorld {
         model = makeInstantModel(folder, runtime, store, tmux);
         auto settings = std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, folder / "settings.json");
         settings->setValue("menuBarCommandSortOrder", std::string(rawValue(order)));
-        list = std::make_unique<MenuBarCommandListState>(model, snapshot, settings);
+        list = std::make_unique<MenuBarCommandListState>(model, snapshot,
+                                                          std::make_shared<ObservedSettingsStore>(settings));
         list->filteredCommands();  // sorted once, as the popover does when it opens
     }
 };

@@ -16,6 +16,7 @@ TavrinRootView::TavrinRootView(std::shared_ptr<AppDelegate> delegate, MainWindow
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       delegate_(std::move(delegate)),
       settings_(services.settings),
+      defaults_(services.defaults),
       filter_(filter),
       selectedCommandID_(selectedCommandID),
       openMainWindow_(std::move(openMainWindow)),
@@ -72,7 +73,7 @@ void TavrinRootView::configureAppShell() {
     auto model = delegate_->sharedModel();
     auto* list = Gtk::make_managed<MenuBarCommandListView>(
         model, &updateController_, delegate_->menuBarPopoverHeightStore(), delegate_->menuBarCommandSnapshot(),
-        delegate_->defaults(), [&filter, &selection, showWindow](const SavedCommand& command) {
+        defaults_, [&filter, &selection, showWindow](const SavedCommand& command) {
             selection.set(command.id);
             filter.set(CommandListFilter::detail);
             showWindow();

@@ -39,6 +39,8 @@ private:
 
     std::shared_ptr<AppDelegate> delegate_;
     std::shared_ptr<AppSettings> settings_;
+    // The wrapper the main window writes through; the popover list follows it.
+    std::shared_ptr<ObservedSettingsStore> defaults_;
     Observed<std::optional<CommandListFilter>>& filter_;
     Observed<std::optional<Uuid>>& selectedCommandID_;
     std::function<void()> openMainWindow_;

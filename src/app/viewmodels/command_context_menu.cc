@@ -1,5 +1,7 @@
 #include "app/viewmodels/command_context_menu.h"
 
+#include "app/viewmodels/open_in_folder_menu.h"
+
 namespace tavrin {
 
 void appendCommandEditingItems(std::vector<MenuItemDescriptor>& items, const SavedCommand& command,
@@ -48,9 +50,7 @@ std::vector<MenuItemDescriptor> commandContextMenuItems(const SavedCommand& comm
     const bool running = state == CommandRuntimeState::running;
     items.push_back(startOrStopMenuItem(command, state, actions.runControl));
     items.push_back({"Shell", "rectangle.split.2x1", false, with(actions.open)});
-    MenuItemDescriptor openIn{"Open in", "", false, with(actions.openIn)};
-    openIn.enabled = static_cast<bool>(actions.openIn);
-    items.push_back(std::move(openIn));
+    items.push_back(commandOpenInMenuItem(command.workingDirectory, actions.openIn));
     std::function<void()> copyPath;
     if (actions.copyText) copyPath = [copy = actions.copyText, path = command.workingDirectory] { copy(path); };
     items.push_back({"Copy Path", "doc.on.doc", false, copyPath});

@@ -1,22 +1,24 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/models/command_runtime_state.h"
 #include "app/viewmodels/command_run_control.h"
 #include "app/viewmodels/menu_item_descriptor.h"
+#include "app/viewmodels/open_in_launcher.h"
 #include "core/saved_command.h"
 
 namespace tavrin {
 
 // What the items of a command's context menu call. `removeFromWorkspace` is
-// set exactly while a workspace is selected; `openIn` is empty until the
-// open-in menu exists, and its item then holds its place disabled.
+// set exactly while a workspace is selected; `openIn` opens the command's
+// folder from the "Open in" submenu (without it that item is off).
 struct CommandContextMenuActions {
     CommandRunControl* runControl = nullptr;
     std::function<void(const SavedCommand&)> open;
-    std::function<void(const SavedCommand&)> openIn;
+    std::optional<OpenInLauncher> openIn;
     std::function<void(const std::string&)> copyText;
     std::function<void(const SavedCommand&)> edit;
     std::function<void(const SavedCommand&)> duplicate;

@@ -1,5 +1,7 @@
 #include "app/viewmodels/command_grid_card_menu.h"
 
+#include "app/viewmodels/open_in_folder_menu.h"
+
 namespace tavrin {
 
 std::vector<MenuItemDescriptor> commandGridCardMenuItems(const SavedCommand& command, app::CommandRuntimeState state,
@@ -24,9 +26,7 @@ std::vector<MenuItemDescriptor> commandGridCardMenuItems(const SavedCommand& com
     }
     items.push_back(MenuItemDescriptor::makeSeparator());
     items.push_back({"Open Shell", "terminal", false, with(actions.open)});
-    MenuItemDescriptor openIn{"Open in", "arrow.up.forward.app", false, with(actions.openIn)};
-    openIn.enabled = static_cast<bool>(actions.openIn);
-    items.push_back(std::move(openIn));
+    items.push_back(commandOpenInMenuItem(command.workingDirectory, actions.openIn));
     appendCommandEditingItems(items, command, actions);
     return items;
 }

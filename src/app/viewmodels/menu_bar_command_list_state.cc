@@ -11,10 +11,16 @@ namespace tavrin {
 
 MenuBarCommandListState::MenuBarCommandListState(std::shared_ptr<CommandListModel> model,
                                                  MenuBarCommandSnapshot& snapshot,
-                                                 std::shared_ptr<SettingsStore> settings)
+                                                 std::shared_ptr<ObservedSettingsStore> settings)
     : model_(std::move(model)), snapshot_(snapshot), settings_(std::move(settings)) {
     workspaces_ = decodeStoredWorkspaces(settings_->value(kWorkspaceDataKey));
     sortOrder_.set(CommandSortOrderPresentation::storedOrder(settings_->value(kSortOrderKey)));
+
+    // Whichever view wrote it: the main window's sidebar and sort button, or this list.
+    connections_.emplace_back(settings_->signalChanged().connect([this](const std::string& key) {
+        if (key == kSortOrderKey) readSortOrder();
+        if (key == kWorkspaceDataKey) readWorkspaces();
+    }));
 
     connections_.emplace_back(model_->commands().signalChanged().connect([this] { invalidateSorted(); }));
     // Ports are searched while a command runs.
@@ -30,10 +36,6 @@ MenuBarCommandListState::MenuBarCommandListState(std::shared_ptr<CommandListMode
     connections_.emplace_back(sortOrder_.signalChanged().connect([this] { invalidateSorted(); }));
 }
 
-MenuBarCommandListState::~MenuBarCommandListState() {
-    for (auto& connection : connections_) connection.disconnect();
-}
-
 std::vector<SavedWorkspace> MenuBarCommandListState::decodeStoredWorkspaces(const std::optional<Json>& stored) {
     if (!stored) return {};
     try {
@@ -46,7 +48,15 @@ std::vector<SavedWorkspace> MenuBarCommandListState::decodeStoredWorkspaces(cons
 }
 
 void MenuBarCommandListState::settingsChanged() {
+    readSortOrder();
+    readWorkspaces();
+}
+
+void MenuBarCommandListState::readSortOrder() {
     sortOrder_.set(CommandSortOrderPresentation::storedOrder(settings_->value(kSortOrderKey)));
+}
+
+void MenuBarCommandListState::readWorkspaces() {
     auto workspaces = decodeStoredWorkspaces(settings_->value(kWorkspaceDataKey));
     if (workspaces == workspaces_) return;
     workspaces_ = std::move(workspaces);
@@ -68,6 +78,7 @@ std::vector<MenuBarCommandListState::Chip> MenuBarCommandListState::chips() cons
 
 void MenuBarCommandListState::cycleSortOrder() {
     const auto next = CommandSortOrderPresentation::of(sortOrder_.get()).next;
+    // Set first: the wrapper's signal then reads back the same order.
     sortOrder_.set(next);
     try {
         settings_->setValue(kSortOrderKey, std::string(rawValue(next)));

@@ -14,8 +14,9 @@
 #include "app/viewmodels/menu_bar_command_search.h"
 #include "app/viewmodels/menu_bar_command_snapshot.h"
 #include "app/viewmodels/observed.h"
+#include "app/viewmodels/observed_settings_store.h"
+#include "app/viewmodels/scoped_connection.h"
 #include "core/saved_workspace.h"
-#include "core/settings_store.h"
 
 namespace tavrin {
 
@@ -25,9 +26,11 @@ class CommandListModel;
 // editor, the one a deletion is about) and what it lists: the model's
 // commands narrowed by the filter (Recent and Running from the snapshot) and,
 // under All, by the search, in the sort order of "menuBarCommandSortOrder";
-// the workspaces of "workspaceData". Sorting runs once per change of the
-// commands or the order, the search once per keystroke, and nothing runs
-// again while the model's state stays the same. Main loop only.
+// the workspaces of "workspaceData". Both settings follow the application's
+// settings wrapper, so a change another view writes shows at once. Sorting
+// runs once per change of the commands or the order, the search once per
+// keystroke, and nothing runs again while the model's state stays the same.
+// Main loop only.
 class MenuBarCommandListState {
 public:
     static constexpr const char* kWorkspaceDataKey = "workspaceData";
@@ -48,15 +51,15 @@ public:
         friend bool operator==(const Chip&, const Chip&) = default;
     };
 
-    // Reads both settings once; the filter starts at All, the search empty.
+    // Reads both settings; the filter starts at All, the search empty.
     MenuBarCommandListState(std::shared_ptr<CommandListModel> model, MenuBarCommandSnapshot& snapshot,
-                            std::shared_ptr<SettingsStore> settings);
-    ~MenuBarCommandListState();
+                            std::shared_ptr<ObservedSettingsStore> settings);
     MenuBarCommandListState(const MenuBarCommandListState&) = delete;
     MenuBarCommandListState& operator=(const MenuBarCommandListState&) = delete;
 
-    // Reads both settings again, as after another view wrote them. Workspaces
-    // that changed and no longer hold the selected one return the filter to All.
+    // Reads both settings again, as after another program wrote the file
+    // (writes through the wrapper are followed without this). Workspaces that
+    // changed and no longer hold the selected one return the filter to All.
     void settingsChanged();
 
     const std::vector<SavedWorkspace>& workspaces() const { return workspaces_; }
@@ -72,7 +75,8 @@ public:
     const std::string& searchText() const { return searchText_.get(); }
     void setSearchText(std::string text) { searchText_.set(std::move(text)); }
     CommandSortOrder sortOrder() const { return sortOrder_.get(); }
-    // The next order of the cycle, stored under "menuBarCommandSortOrder".
+    // The next order of the cycle, stored under "menuBarCommandSortOrder"
+    // through the wrapper; shown even if the store cannot be written.
     void cycleSortOrder();
 
     // The commands listed, in display order.
@@ -112,6 +116,8 @@ public:
     std::size_t computations() const { return computations_; }
 
 private:
+    void readSortOrder();
+    void readWorkspaces();
     void invalidateSorted();
     void invalidateSearch();
     void invalidateList();
@@ -119,7 +125,7 @@ private:
 
     std::shared_ptr<CommandListModel> model_;
     MenuBarCommandSnapshot& snapshot_;
-    std::shared_ptr<SettingsStore> settings_;
+    std::shared_ptr<ObservedSettingsStore> settings_;
 
     std::vector<SavedWorkspace> workspaces_;
     Observed<MenuBarCommandFilter> selectedFilter_;
@@ -138,7 +144,7 @@ private:
     std::size_t computations_ = 0;
 
     sigc::signal<void()> changed_;
-    std::vector<sigc::connection> connections_;
+    std::vector<ScopedConnection> connections_;
 };
 
 }  // namespace tavrin

@@ -1,5 +1,7 @@
 #include "app/viewmodels/menu_bar_command_menu.h"
 
+#include "app/viewmodels/open_in_folder_menu.h"
+
 namespace tavrin {
 
 std::vector<MenuItemDescriptor> menuBarCommandMenuItems(const SavedCommand& command,
@@ -8,11 +10,9 @@ std::vector<MenuItemDescriptor> menuBarCommandMenuItems(const SavedCommand& comm
         if (!action) return {};
         return [action, command] { action(command); };
     };
-    MenuItemDescriptor openIn{"Open in", "", false, with(actions.openIn)};
-    openIn.enabled = static_cast<bool>(actions.openIn);
     return {
         {"Shell", "", false, with(actions.open)},
-        openIn,
+        commandOpenInMenuItem(command.workingDirectory, actions.openIn),
         {"Edit", "", false, with(actions.edit)},
         {"Duplicate", "", false, with(actions.duplicate)},
         MenuItemDescriptor::makeSeparator(),

@@ -25,4 +25,14 @@ MenuItemDescriptor openInFolderMenu(const std::string& directoryPath, const Open
     return menu;
 }
 
+MenuItemDescriptor commandOpenInMenuItem(const std::string& directoryPath,
+                                         const std::optional<OpenInLauncher>& launcher) {
+    if (launcher) return openInFolderMenu(directoryPath, *launcher);
+    MenuItemDescriptor item;
+    item.title = kOpenInFolderMenuTitle;
+    item.symbol = kOpenInFolderMenuSymbol;
+    item.enabled = false;
+    return item;
+}
+
 }  // namespace tavrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,10 @@ std::vector<MenuItemDescriptor> openInFolderMenuItems(const std::string& directo
 // The "Open in" item of a context menu, holding the items above for the
 // catalog's installed applications.
 MenuItemDescriptor openInFolderMenu(const std::string& directoryPath, const OpenInLauncher& launcher);
+
+// A command menu's "Open in" item for the command's folder; off where the
+// menu was given no launcher.
+MenuItemDescriptor commandOpenInMenuItem(const std::string& directoryPath,
+                                         const std::optional<OpenInLauncher>& launcher);
 
 }  // namespace tavrin

@@ -1,6 +1,7 @@
 #include "app/viewmodels/sidebar_menus.h"
 
 #include "app/viewmodels/command_context_menu.h"
+#include "app/viewmodels/open_in_folder_menu.h"
 
 namespace tavrin {
 
@@ -22,9 +23,7 @@ std::vector<MenuItemDescriptor> sidebarCommandMenuItems(const SavedCommand& comm
     restart.enabled = running;
     items.push_back(std::move(restart));
 
-    MenuItemDescriptor openIn{"Open in", "", false, with(actions.openIn)};
-    openIn.enabled = static_cast<bool>(actions.openIn);
-    items.push_back(std::move(openIn));
+    items.push_back(commandOpenInMenuItem(command.workingDirectory, actions.openIn));
     items.push_back({"Edit", "pencil", false, with(actions.edit)});
     items.push_back({"Duplicate", "plus.square.on.square", false, with(actions.duplicate)});
     items.push_back(MenuItemDescriptor::makeSeparator());

@@ -5,6 +5,7 @@
 #include "app/viewmodels/command_grid_card_menu.h"
 #include "app/viewmodels/command_grid_layout.h"
 #include "app/viewmodels/command_grid_state.h"
+#include "app/viewmodels/open_in_folder_menu.h"
 
 namespace tavrin::testing {
 namespace {
@@ -78,7 +79,10 @@ TEST(CommandGridCardMenu, ItemsFollowTheStateAndTheWorkspace) {
     }
 
     actions.removeFromWorkspace = record("remove");
-    actions.openIn = record("open in");
+    OpenInLauncher launcher;
+    launcher.open = [&](const std::string& folder, const OpenInApplication&, const Glib::RefPtr<Gio::AppLaunchContext>&,
+                        OpenInFolderService::Completion) { called.push_back("open in " + folder); };
+    actions.openIn = launcher;
     auto items = commandGridCardMenuItems(named("api"), State::running, actions);
     EXPECT_EQ(titles(items), "Stop|Restart|-|Open Shell|Open in|Edit|Duplicate|Remove from Workspace|-|Delete!");
     std::vector<std::string> symbols;
@@ -87,8 +91,11 @@ TEST(CommandGridCardMenu, ItemsFollowTheStateAndTheWorkspace) {
         symbols.push_back(item.symbol);
     }
     EXPECT_EQ(control.calls, (std::vector<std::string>{"stop api", "restart api"}));
-    EXPECT_EQ(called, (std::vector<std::string>{"open api", "open in api", "edit api", "duplicate api", "remove api",
-                                                "delete api"}));
+    EXPECT_EQ(called, (std::vector<std::string>{"open api", "edit api", "duplicate api", "remove api", "delete api"}));
+    // "Open in" holds a submenu of applications opening the command's folder.
+    EXPECT_EQ(items[4].submenu.size(), openInFolderMenu(named("api").workingDirectory, launcher).submenu.size());
+    for (const auto& application : items[4].submenu) application.action();
+    EXPECT_EQ(called.size(), 5 + items[4].submenu.size());
     EXPECT_EQ(symbols, (std::vector<std::string>{"stop.fill", "arrow.clockwise", "", "terminal", "arrow.up.forward.app",
                                                  "pencil", "plus.square.on.square", "rectangle.stack.badge.minus", "",
                                                  "trash"}));

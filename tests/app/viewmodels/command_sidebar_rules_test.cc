@@ -7,6 +7,7 @@
 #include "app/viewmodels/command_sidebar_navigation.h"
 #include "app/viewmodels/command_sidebar_rows.h"
 #include "app/viewmodels/manual_main_loop_runtime.h"
+#include "app/viewmodels/open_in_folder_menu.h"
 #include "app/viewmodels/sidebar_menus.h"
 #include "core/file_system.h"
 #include "support/read_only_folder.h"
@@ -291,7 +292,7 @@ TEST(SidebarCommandMenuTest, EntriesPerStateAndTheToggleReadsTheStateWhenChosen)
         State state;
         std::vector<std::string> texts;
     };
-    const std::vector<std::string> tail{"Open in (off)", "Edit [pencil]", "Duplicate [plus.square.on.square]", "-",
+    const std::vector<std::string> tail{"Open in [arrow.up.forward.app] (off)", "Edit [pencil]", "Duplicate [plus.square.on.square]", "-",
                                         "Delete [trash] !"};
     auto with = [&](std::vector<std::string> head) {
         head.insert(head.end(), tail.begin(), tail.end());
@@ -320,11 +321,19 @@ TEST(SidebarCommandMenuTest, EntriesPerStateAndTheToggleReadsTheStateWhenChosen)
     items[6].action();
     EXPECT_EQ(asked, (std::vector<std::string>{"edit api", "duplicate api", "remove api"}));
 
-    actions.openIn = [&](const SavedCommand& c) { asked.push_back("open in " + c.workingDirectory); };
+    // With a launcher: the submenu of the installed applications, each
+    // opening the command's own folder.
+    OpenInLauncher launcher;
+    launcher.open = [&](const std::string& folder, const OpenInApplication&, const Glib::RefPtr<Gio::AppLaunchContext>&,
+                        OpenInFolderService::Completion) { asked.push_back("open in " + folder); };
+    actions.openIn = launcher;
     items = sidebarCommandMenuItems(api, State::idle, actions);
-    EXPECT_TRUE(items[2].enabled);
-    items[2].action();
-    EXPECT_EQ(asked.back(), "open in /srv/api");
+    EXPECT_EQ(items[2].title, "Open in");
+    EXPECT_EQ(items[2].submenu.size(), openInFolderMenu(api.workingDirectory, launcher).submenu.size());
+    for (const auto& application : items[2].submenu) {
+        application.action();
+        EXPECT_EQ(asked.back(), "open in /srv/api");
+    }
 
     int renamed = 0, removed = 0;
     auto workspaceItems = workspaceRowMenuItems([&] { ++renamed; }, [&] { ++removed; });

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/viewmodels/command_list_model_fixture.h"
+#include "app/viewmodels/main_window_state.h"
 #include "app/viewmodels/menu_bar_command_list_state.h"
 
 namespace tavrin::testing {
@@ -16,6 +17,7 @@ class MenuBarCommandListStateTest : public CommandListModelTest {
 protected:
     std::vector<SavedCommand> saved = commands({"web b", "api", "web a", "item 10", "item 2", "item 2"});
     MenuBarCommandSnapshot snapshot;
+    std::shared_ptr<ObservedSettingsStore> observed = std::make_shared<ObservedSettingsStore>(settings);
     std::unique_ptr<MenuBarCommandListState> state;
 
     MenuBarCommandListStateTest() {
@@ -23,7 +25,7 @@ protected:
         makeModel();
     }
     MenuBarCommandListState& makeState() {
-        state = std::make_unique<MenuBarCommandListState>(model, snapshot, settings);
+        state = std::make_unique<MenuBarCommandListState>(model, snapshot, observed);
         return *state;
     }
     std::string listed() { return aliases(state->filteredCommands(), "|"); }
@@ -210,6 +212,62 @@ TEST_F(MenuBarCommandListStateTest, WorkspacesAndSortOrderFromTheSettings) {
         stored.push_back(*settings->stringValue("menuBarCommandSortOrder"));
     }
     EXPECT_EQ(stored, (std::vector<std::string>{"nameAscending", "nameDescending", "custom"}));
+}
+
+TEST_F(MenuBarCommandListStateTest, FollowsWhatTheMainWindowWritesThroughTheWrapper) {
+    const auto team = workspace("Team", {saved[0].id, saved[2].id});
+    storeWorkspaces({team});
+    Observed<std::optional<CommandListFilter>> destination;
+    Observed<std::optional<Uuid>> selection;
+    MainWindowState window(model, observed, destination, selection);
+    const auto slotsBefore = observed->signalChanged().size();
+    auto& s = makeState();
+    s.selectFilter(Filter::workspace(team.id));
+    EXPECT_EQ(listed(), "web b|web a");
+    int changes = 0;
+    s.signalChanged().connect([&] { ++changes; });
+
+    // The sidebar renames and adds workspaces; the chips follow at once.
+    window.renameWorkspace(team, "Crew");
+    window.createWorkspace("Ops");
+    std::vector<std::string> titles;
+    for (const auto& chip : s.chips()) titles.push_back(chip.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"All", "Recent", "Running", "Crew", "Ops"}));
+    EXPECT_EQ(s.selectedFilter(), Filter::workspace(team.id));
+    EXPECT_GT(changes, 0);
+
+    // The main window's sort button orders this list too.
+    window.cycleSortOrder();
+    EXPECT_EQ(s.sortOrder(), CommandSortOrder::nameAscending);
+    EXPECT_EQ(listed(), "web a|web b");
+
+    // A key this list does not show recomputes nothing.
+    s.filteredCommands();
+    const auto computed = s.computations();
+    changes = 0;
+    observed->setValue(MainWindowState::kCommandDisplayModeKey, "grid");
+    s.filteredCommands();
+    EXPECT_EQ(s.computations(), computed);
+    EXPECT_EQ(changes, 0);
+
+    // This list's sort button writes through the wrapper, so the main window
+    // (and whatever else follows it) hears of it.
+    std::vector<std::string> keys;
+    observed->signalChanged().connect([&](const std::string& key) { keys.push_back(key); });
+    s.cycleSortOrder();
+    EXPECT_EQ(keys, (std::vector<std::string>{"menuBarCommandSortOrder"}));
+    EXPECT_EQ(window.sortOrder(), CommandSortOrder::nameDescending);
+    EXPECT_EQ(s.sortOrder(), CommandSortOrder::nameDescending);
+    EXPECT_EQ(listed(), "web b|web a");
+
+    // The selected workspace removed elsewhere: back to All.
+    observed->setValue("workspaceData", encodeWorkspaces({workspace("Other", {})}));
+    EXPECT_EQ(s.selectedFilter(), Filter::all());
+
+    // Gone, the list leaves no connection behind on the wrapper, which lives on.
+    state.reset();
+    EXPECT_EQ(observed->signalChanged().size(), slotsBefore + 1);
+    observed->setValue("menuBarCommandSortOrder", "custom");
 }
 
 TEST_F(MenuBarCommandListStateTest, EditingAndTheDeletionQuestion) {

@@ -330,6 +330,12 @@ TEST(OpenInFolderMenuItems, TheOpenInItemListsTheCatalogAndWritesNothing) {
     std::vector<std::string> titles;
     for (const auto& item : menu.submenu) titles.push_back(item.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"File Manager", "VS Code", "Zed"}));
+    // A command menu's item is the same submenu; given no launcher it is off.
+    EXPECT_EQ(commandOpenInMenuItem("~/proj", launcher).submenu.size(), 3u);
+    const MenuItemDescriptor off = commandOpenInMenuItem("~/proj", std::nullopt);
+    EXPECT_EQ(off.title, "Open in");
+    EXPECT_FALSE(off.enabled);
+    EXPECT_TRUE(off.submenu.empty());
 
     menu.submenu[2].action();
     auto record = world.waitForRecord();

@@ -411,7 +411,7 @@ TEST_F(CommandSidebarViewTest, MenusOfWorkspacesAndCommands) {
 
     auto* web = rows(dev).commandViews()[0];
     openMenu(*web);
-    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Start", "Restart (off)", "Open in (off)", "Edit", "Duplicate",
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Start", "Restart (off)", "Open in", "Edit", "Duplicate",
                                                       "-", "Delete"}));
     choose("Edit");
     openMenu(*web);
@@ -422,7 +422,7 @@ TEST_F(CommandSidebarViewTest, MenusOfWorkspacesAndCommands) {
     // Opened while running; the run ended before "Stop" was chosen: it runs.
     probe().setRunning({commands[0].id});
     openMenu(*web);
-    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Stop", "Restart", "Open in (off)", "Edit", "Duplicate", "-",
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Stop", "Restart", "Open in", "Edit", "Duplicate", "-",
                                                       "Delete"}));
     probe().setRunning({});
     choose("Stop");

@@ -11,9 +11,12 @@
 #include "app/views/common/command_title_view.h"
 #include "app/views/dashboard/command_dashboard_view.h"
 #include "core/command_store.h"
+#include "support/app/open_in_world.h"
+#include "support/app/sample_images.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
 #include "support/display/widget_tree.h"
+#include "support/fresh_process.h"
 
 namespace tavrin::testing {
 namespace {
@@ -238,7 +241,7 @@ TEST_F(CommandTableViewTest, MenusPerStateAndWorkspaceAndCopyPath) {
     const std::string home = Glib::get_home_dir();
     start({at((home + "/api").c_str(), "a", "api"), at("/srv/b", "b", "b")});
     rightClick(0);
-    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Start", "Shell", "Open in (off)", "Copy Path", "-", "Edit",
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Start", "Shell", "Open in", "Copy Path", "-", "Edit",
                                                       "Duplicate", "-", "Delete"}));
     screenshot("menu");
     chooseMenuItem("Copy Path");
@@ -251,7 +254,7 @@ TEST_F(CommandTableViewTest, MenusPerStateAndWorkspaceAndCopyPath) {
 
     CommandListModelProbe{*model}.setRunning({stored[1].id});
     rightClick(1);
-    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Stop", "Shell", "Open in (off)", "Copy Path", "Restart", "-",
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Stop", "Shell", "Open in", "Copy Path", "Restart", "-",
                                                       "Edit", "Duplicate", "-", "Delete"}));
     chooseMenuItem("Restart");
     EXPECT_EQ(control.calls, std::vector<std::string>{"restart b"});
@@ -272,10 +275,52 @@ TEST_F(CommandTableViewTest, MenusPerStateAndWorkspaceAndCopyPath) {
 TEST_F(CommandTableViewTest, WorkspaceMenuOffersRemoval) {
     start({at("/srv/a", "a", "api")}, true);
     rightClick(0);
-    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Start", "Shell", "Open in (off)", "Copy Path", "-", "Edit",
+    EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Start", "Shell", "Open in", "Copy Path", "-", "Edit",
                                                       "Duplicate", "Remove from Workspace", "-", "Delete"}));
     chooseMenuItem("Remove from Workspace");
     EXPECT_EQ(removed, std::vector<std::string>{"api"});
+}
+
+// Applications of the test's own, in place before anything (a window
+// included) asks GIO or GTK for the desktop's folders.
+struct OpenInWorldFirst {
+    OpenInWorldFirst() {
+        world.addFolderHandler("files.desktop");
+        world.addEntry("dev.zed.Zed.desktop");
+        // The system's icon themes and MIME database, without its applications.
+        for (const char* shared : {"icons", "mime"}) {
+            std::filesystem::create_directory_symlink(std::filesystem::path("/usr/share") / shared,
+                                                      world.root() / "system" / shared);
+        }
+    }
+    OpenInWorld world;
+};
+
+class CommandTableOpenInTest : public OpenInWorldFirst, public CommandTableViewTest {};
+
+// The row menu's "Open in" lists the installed applications and opens the
+// command's own folder in the one chosen.
+TEST_F(CommandTableOpenInTest, OpensTheCommandsFolderInTheChosenApplication) {
+    TAVRIN_RUN_IN_FRESH_PROCESS();
+    const std::filesystem::path api = world.home() / "api";
+    std::filesystem::create_directories(api);
+    start({at("/srv/b", "b", "b"), at(api.c_str(), "a", "api")});
+
+    rightClick(1);
+    const auto& items = table().menu().items();
+    ASSERT_EQ(items.at(2).title, "Open in");
+    EXPECT_TRUE(items.at(2).enabled);
+    std::vector<std::string> titles;
+    for (const auto& item : items.at(2).submenu) titles.push_back(item.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"File Manager", "Zed"}));
+    click(centreOf(*table().menu().itemButtons()[2]));
+    ASSERT_TRUE(iterateUntil([&] { return table().menu().submenuButtons().size() == 2; }));
+    screenshot("open in submenu");
+    click(centreOf(*table().menu().submenuButtons()[1]));
+    auto record = world.waitForRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->arguments, std::vector<std::string>{api.string()});
+    EXPECT_FALSE(table().menu().get_mapped());
 }
 
 TEST_F(CommandTableViewTest, DeleteAfterConfirmationAndCancelDoesNothing) {
@@ -336,7 +381,7 @@ TEST_F(CommandTableViewTest, EmptyListShowsTheEmptyStateInEveryMode) {
 }
 
 TEST_F(CommandTableViewTest, TitleIconShowsTheFaviconOrTheTerminalSymbol) {
-    start({});
+    start({at("/srv/a", "a", "api"), at("/srv/b", "b", "web")});
     CommandTitleView title(at("/srv/a", "a", std::nullopt));
     EXPECT_FALSE(title.showsFavicon());
     auto bytes = Glib::Bytes::create(std::string(32 * 16 * 4, '\x80').data(), 32 * 16 * 4);
@@ -345,6 +390,14 @@ TEST_F(CommandTableViewTest, TitleIconShowsTheFaviconOrTheTerminalSymbol) {
     title.setFavicon({});
     EXPECT_FALSE(title.showsFavicon());
     EXPECT_EQ(title.title().get_text(), "/srv/a");
+
+    // In the table, each row's title follows the model's favicons.
+    CommandListModelProbe{*model}.setFavicons({{stored[1].id, *FaviconImage::decode(pngBytes(32))}});
+    ASSERT_TRUE(iterateUntil([&] { return cell(1, CommandTableColumn::name).titleView()->showsFavicon(); }));
+    EXPECT_FALSE(cell(0, CommandTableColumn::name).titleView()->showsFavicon());
+    screenshot("favicon");
+    CommandListModelProbe{*model}.setFavicons({});
+    ASSERT_TRUE(iterateUntil([&] { return !cell(1, CommandTableColumn::name).titleView()->showsFavicon(); }));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtkmm.h>
 
 #include "app/shell/status_item_controller.h"
+#include "app/viewmodels/main_window_state.h"
 #include "app/views/common/alert_overlay_view.h"
 #include "app/views/common/application_style.h"
 #include "app/views/popover/menu_bar_command_list_view.h"
@@ -28,6 +29,8 @@ protected:
     MenuBarCommandSnapshot snapshot;
     std::unique_ptr<MenuBarPopoverHeightStore> heights;
     std::shared_ptr<NoUpdates> updater = std::make_shared<NoUpdates>();
+    // The application's settings wrapper, which the main window writes through.
+    std::shared_ptr<ObservedSettingsStore> observed = std::make_shared<ObservedSettingsStore>(settings);
     std::unique_ptr<UpdateController> updates;
     std::unique_ptr<StatusItemController> controller;
     MenuBarCommandListView* view = nullptr;
@@ -55,7 +58,7 @@ protected:
         controller = std::make_unique<StatusItemController>(
             *heights, [this] { snapshot.capture(*model); }, [] {}, [] {}, std::vector<std::filesystem::path>{});
         view = Gtk::make_managed<MenuBarCommandListView>(
-            model, updates.get(), *heights, snapshot, settings,
+            model, updates.get(), *heights, snapshot, observed,
             [this](const SavedCommand& command) { opened.push_back(command); });
         auto* content = Gtk::make_managed<AlertOverlayView>(*view, model->alert(), [this] { model->setAlert(std::nullopt); });
         controller->setContent(content);
@@ -191,6 +194,44 @@ TEST_F(PopoverListTest, ChipsScrollBesideTheSortButtonWhichCyclesTheStoredOrder)
     view->state().settingsChanged();
     EXPECT_TRUE(settle([&] { return view->state().selectedFilter() == Filter::all() && onScreen() == "web|api|db"; }));
     EXPECT_EQ(chipTitles().size(), 3 + workspaces.size());
+}
+
+TEST_F(PopoverListTest, AnOpenPopoverFollowsWorkspacesAndOrderChangedInTheMainWindow) {
+    auto saved = commands({"web", "api", "db"});
+    const SavedWorkspace team{Uuid::random(), "Team", {saved[0].id, saved[2].id}, std::nullopt};
+    settings->setValue("workspaceData", encodeWorkspaces({team}));
+    open(saved);
+    int openings = 0;
+    ScopedConnection counted = view->signal_map().connect([&] { ++openings; });
+    clickChip("Team");
+    EXPECT_EQ(onScreen(), "web|db");
+
+    // The main window's state over the same wrapper, as its sidebar and sort
+    // button use it.
+    Observed<std::optional<CommandListFilter>> destination;
+    Observed<std::optional<Uuid>> selection;
+    MainWindowState mainWindow(model, observed, destination, selection);
+    mainWindow.renameWorkspace(team, "Crew <i>");
+    mainWindow.createWorkspace("Ops");
+    EXPECT_TRUE(settle([&] {
+        return chipTitles() == std::vector<std::string>{"All", "Recent", "Running", "Crew <i>", "Ops"};
+    }));
+    EXPECT_TRUE(view->picker().chips()[3]->isSelected());
+    EXPECT_EQ(onScreen(), "web|db");
+    mainWindow.cycleSortOrder();
+    EXPECT_TRUE(settle([&] { return view->picker().sortButton().title() == "A\u2013Z" && onScreen() == "db|web"; }))
+        << onScreen();
+    screenshot("followed from the main window");
+    EXPECT_TRUE(controller->isPopoverShown());
+    EXPECT_EQ(openings, 0);
+
+    // The popover's own sort button reaches the main window the same way.
+    std::vector<std::string> keys;
+    ScopedConnection heard = observed->signalChanged().connect([&](const std::string& key) { keys.push_back(key); });
+    click(centreOf(view->picker().sortButton()));
+    EXPECT_TRUE(settle([&] { return mainWindow.sortOrder() == CommandSortOrder::nameDescending; }));
+    EXPECT_EQ(keys, std::vector<std::string>{"menuBarCommandSortOrder"});
+    EXPECT_TRUE(settle([&] { return onScreen() == "web|db"; })) << onScreen();
 }
 
 TEST_F(PopoverListTest, TheSearchFieldClearsAndKeepsItsTextAcrossFilters) {

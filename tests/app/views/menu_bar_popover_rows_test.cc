@@ -194,7 +194,8 @@ protected:
         CommandStore(paths).save(stored, 1);
         makeModelOverRealStore();
         heights = std::make_unique<MenuBarPopoverHeightStore>(settings, runtime);
-        view = Gtk::make_managed<MenuBarCommandListView>(model, nullptr, *heights, snapshot, settings,
+        view = Gtk::make_managed<MenuBarCommandListView>(model, nullptr, *heights, snapshot,
+                                                        std::make_shared<ObservedSettingsStore>(settings),
                                                         [](const SavedCommand&) {});
         window.set_child(*view);
         window.set_default_size(420, 560);

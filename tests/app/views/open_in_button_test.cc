@@ -285,9 +285,7 @@ TEST(OpenInButtonView, AnOpenInFlightIgnoresMoreClicksAndAFailureOnlyBeeps) {
     EXPECT_FALSE(fs::exists(view.world().snapshotSource()));
 }
 
-// Off: once a choice has closed the menu, reopening it and clicking "Open in"
-// shows no submenu (a fault in the item menu's pages still to be found).
-TEST(OpenInButtonView, DISABLED_TheOpenInSubmenuListsTheCatalogWritesNothingAndBeepsForAMissingFolder) {
+TEST(OpenInButtonView, TheOpenInSubmenuListsTheCatalogWritesNothingAndBeepsForAMissingFolder) {
     TAVRIN_RUN_IN_FRESH_PROCESS();
     OpenInView view;
     auto beep = std::make_shared<RecordingBeep>();
@@ -308,6 +306,9 @@ TEST(OpenInButtonView, DISABLED_TheOpenInSubmenuListsTheCatalogWritesNothingAndB
                        openInFolderMenu(folder, launcher), MenuItemDescriptor{"Copy Path", "doc.on.doc", false, [] {}}});
         menu.popupAt(10, 10);
         EXPECT_TRUE(opens(menu));
+        // A reopened popup reaches the X server a moment after GTK maps it;
+        // a click before that lands on the window below.
+        iterateFor(std::chrono::milliseconds(300));
         movePointer({0, 0});
         click(centreOf(*menu.itemButtons()[1]));
         EXPECT_TRUE(iterateUntil([&] { return menu.submenuHeader() && menu.submenuButtons().size() == 3; }));

@@ -15,6 +15,7 @@
 #include "app/views/terminal/terminal_command_header_view.h"
 #include "app/views/terminal/terminal_quick_actions_view.h"
 #include "core/command_runtime_process_runner.h"
+#include "core/command_store.h"
 #include "support/app/real_command_list_model.h"
 #include "support/display/test_display.h"
 #include "support/display/ui_driver.h"
@@ -58,6 +59,37 @@ protected:
         git(folder, {"add", name});
         git(folder, {"commit", "-q", "-m", name});
     }
+    // A bare upstream, a seed that pushes to it, and a clone of it that has
+    // fetched two commits it has not merged.
+    struct Repositories {
+        std::filesystem::path upstream, seed, clone;
+    };
+    Repositories cloneTwoBehind() {
+        Repositories made{world_.root() / "upstream.git", world_.root() / "seed", world_.root() / "clone"};
+        std::filesystem::create_directories(made.seed);
+        EXPECT_EQ(gitAnywhere({"init", "-q", "--bare", "-b", "main", made.upstream.string()}).status, 0);
+        git(made.seed, {"init", "-q", "-b", "main"});
+        git(made.seed, {"config", "user.email", "t@example.com"});
+        git(made.seed, {"config", "user.name", "T"});
+        commitFile(made.seed, "a.txt", "one\ntwo\nthree\n");
+        git(made.seed, {"remote", "add", "origin", made.upstream.string()});
+        git(made.seed, {"push", "-q", "-u", "origin", "main"});
+        EXPECT_EQ(gitAnywhere({"clone", "-q", made.upstream.string(), made.clone.string()}).status, 0);
+        git(made.clone, {"config", "user.email", "t@example.com"});
+        git(made.clone, {"config", "user.name", "T"});
+        commitFile(made.seed, "b.txt", "b\n");
+        commitFile(made.seed, "c.txt", "c\n");
+        git(made.seed, {"push", "-q"});
+        git(made.clone, {"fetch", "-q"});
+        return made;
+    }
+    // The git error alert on screen, if any.
+    static Gtk::MessageDialog* shownDialog() {
+        for (auto* window : Gtk::Window::list_toplevels()) {
+            if (auto* found = dynamic_cast<Gtk::MessageDialog*>(window); found && found->get_visible()) return found;
+        }
+        return nullptr;
+    }
     SavedCommand command(const std::filesystem::path& folder, const std::string& line = "npm run dev") {
         return SavedCommand::make(Uuid::random(), "", folder.string(), line, Timestamp::now());
     }
@@ -66,13 +98,15 @@ protected:
     ApplicationFixture app_;
     std::shared_ptr<GlibMainLoopRuntime> runtime_ = std::make_shared<GlibMainLoopRuntime>();
     std::shared_ptr<CommandListModel> model_;
+    std::shared_ptr<ObservedSettingsStore> defaults_ = std::make_shared<ObservedSettingsStore>(
+        std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, world_.root() / "defaults.json"));
     Gtk::Window window_;
 };
 
 TEST_F(TerminalHeaderAndActionsTest, TheHeaderDropsElementsAsItNarrows) {
     auto shown = command(world_.workingDirectory(), "echo '<b>bold</b>'");
     int edits = 0;
-    TerminalCommandHeaderView header(model_, shown, [&] { ++edits; });
+    TerminalCommandHeaderView header(model_, shown, defaults_, [&] { ++edits; });
     EXPECT_EQ(header.density(), TerminalHeaderDensity::full) << "before the first measurement";
     window_.set_child(header);
     window_.set_default_size(1000, 60);
@@ -93,7 +127,8 @@ TEST_F(TerminalHeaderAndActionsTest, TheHeaderDropsElementsAsItNarrows) {
         iterateFor(50ms);
         auto layout = TerminalHeaderLayout::of(density);
         EXPECT_EQ(header.folder().get_visible(), layout.showsFolderLine);
-        EXPECT_EQ(header.openInLabel().get_visible(), layout.showsOpenInLabel);
+        EXPECT_TRUE(header.openIn().get_mapped());
+        EXPECT_EQ(header.openIn().primaryLabel().get_mapped(), layout.showsOpenInLabel);
         EXPECT_EQ(header.commandLine().get_visible(), layout.showsCommandLine);
         EXPECT_EQ(header.spacer().get_visible(), layout.showsSpacer);
         EXPECT_EQ(std::string(header.identity().get_tooltip_text()),
@@ -114,24 +149,8 @@ TEST_F(TerminalHeaderAndActionsTest, TheHeaderDropsElementsAsItNarrows) {
 }
 
 TEST_F(TerminalHeaderAndActionsTest, GitFiguresPullAndPushOverARealRepository) {
-    auto upstream = world_.root() / "upstream.git";
-    auto seed = world_.root() / "seed";
-    auto clone = world_.root() / "clone";
-    std::filesystem::create_directories(seed);
-    ASSERT_EQ(gitAnywhere({"init", "-q", "--bare", "-b", "main", upstream.string()}).status, 0);
-    git(seed, {"init", "-q", "-b", "main"});
-    git(seed, {"config", "user.email", "t@example.com"});
-    git(seed, {"config", "user.name", "T"});
-    commitFile(seed, "a.txt", "one\ntwo\nthree\n");
-    git(seed, {"remote", "add", "origin", upstream.string()});
-    git(seed, {"push", "-q", "-u", "origin", "main"});
-    ASSERT_EQ(gitAnywhere({"clone", "-q", upstream.string(), clone.string()}).status, 0);
-    git(clone, {"config", "user.email", "t@example.com"});
-    git(clone, {"config", "user.name", "T"});
-    commitFile(seed, "b.txt", "b\n");
-    commitFile(seed, "c.txt", "c\n");
-    git(seed, {"push", "-q"});
-    git(clone, {"fetch", "-q"});
+    auto [upstream, seed, clone] = cloneTwoBehind();
+    ASSERT_FALSE(HasFailure());
     std::ofstream(clone / "a.txt") << "one\n2\nthree\nfour\nfive\n";
 
     auto service = std::make_shared<GitRepositoryService>();
@@ -181,12 +200,7 @@ TEST_F(TerminalHeaderAndActionsTest, GitFiguresPullAndPushOverARealRepository) {
     EXPECT_EQ(bar.state().errorTitle(), "Couldn’t Pull");
     EXPECT_NE(bar.state().errorMessage()->find("fast-forward"), std::string::npos) << *bar.state().errorMessage();
     Gtk::MessageDialog* dialog = nullptr;
-    ASSERT_TRUE(iterateUntil([&] {
-        for (auto* window : Gtk::Window::list_toplevels()) {
-            if (auto* found = dynamic_cast<Gtk::MessageDialog*>(window); found && found->get_visible()) dialog = found;
-        }
-        return dialog != nullptr;
-    }));
+    ASSERT_TRUE(iterateUntil([&] { return (dialog = shownDialog()) != nullptr; }));
     screenshot("pull failed");
     dialog->response(Gtk::ResponseType::OK);
     ASSERT_TRUE(iterateUntil([&] { return !bar.state().errorMessage(); }));
@@ -194,12 +208,27 @@ TEST_F(TerminalHeaderAndActionsTest, GitFiguresPullAndPushOverARealRepository) {
     EXPECT_TRUE(bar.pushButton().get_sensitive());
 }
 
-TEST_F(TerminalHeaderAndActionsTest, NoRepositoryOrNoCommitShowsOnlyTheTerminalActions) {
+TEST_F(TerminalHeaderAndActionsTest, NoRepositoryNoCommitOrNoGitShowsOnlyTheTerminalActions) {
     auto empty = world_.root() / "no commit";
     std::filesystem::create_directories(empty);
     git(empty, {"init", "-q"});
-    for (const auto& folder : {world_.workingDirectory(), empty}) {
-        TerminalQuickActionsView bar(model_, *runtime_, command(folder), std::make_shared<GitRepositoryService>());
+    auto committed = world_.root() / "committed";
+    std::filesystem::create_directories(committed);
+    git(committed, {"init", "-q"});
+    git(committed, {"config", "user.email", "t@example.com"});
+    git(committed, {"config", "user.name", "T"});
+    commitFile(committed, "a.txt", "a\n");
+    struct Case {
+        std::filesystem::path folder;
+        std::filesystem::path gitProgram;
+    };
+    for (const auto& [folder, gitProgram] :
+         std::initializer_list<Case>{{world_.workingDirectory(), "/usr/bin/git"},
+                                     {empty, "/usr/bin/git"},
+                                     {committed, world_.root() / "no git here" / "git"}}) {
+        SCOPED_TRACE(folder.string() + " " + gitProgram.string());
+        TerminalQuickActionsView bar(model_, *runtime_, command(folder),
+                                     std::make_shared<GitRepositoryService>(gitProgram));
         window_.set_child(bar);
         window_.set_default_size(700, 50);
         showAndWait(window_);
@@ -211,8 +240,95 @@ TEST_F(TerminalHeaderAndActionsTest, NoRepositoryOrNoCommitShowsOnlyTheTerminalA
         auto copyAt = screenPoint(bar.copyAllButton(), bar.copyAllButton().get_width(), 0);
         auto barEnd = screenPoint(bar, bar.get_width(), 0);
         EXPECT_GE(copyAt.x, barEnd.x - 20) << "at the trailing edge";
+        EXPECT_FALSE(bar.state().errorMessage()) << "a failing status is not reported";
+        EXPECT_EQ(shownDialog(), nullptr);
         window_.unset_child();
     }
+}
+
+TEST_F(TerminalHeaderAndActionsTest, AHungRemoteEndsAtTheLimitAndPollingGoesOn) {
+    auto [upstream, seed, clone] = cloneTwoBehind();
+    ASSERT_FALSE(HasFailure());
+    // The remote now never answers: git's ext transport runs a sleep.
+    git(clone, {"config", "protocol.ext.allow", "always"});
+    git(clone, {"remote", "set-url", "origin", "ext::sleep 60"});
+    auto service = std::make_shared<GitRepositoryService>("/usr/bin/git", 2s);
+    TerminalQuickActionsView bar(model_, *runtime_, command(clone), service);
+    window_.set_child(bar);
+    window_.set_default_size(700, 50);
+    showAndWait(window_);
+    ASSERT_TRUE(iterateUntil([&] { return bar.pullButton().get_sensitive(); }, 10s));
+    EXPECT_EQ(bar.pullLabel().get_text(), "Pull 2");
+
+    click(centreOf(bar.pullButton()));
+    ASSERT_TRUE(iterateUntil([&] { return bar.state().isPulling(); }));
+    EXPECT_FALSE(bar.pullButton().get_sensitive());
+    EXPECT_FALSE(bar.pushButton().get_sensitive());
+    ASSERT_TRUE(iterateUntil([&] { return bar.state().errorMessage().has_value(); }, 15s));
+    EXPECT_EQ(bar.state().errorTitle(), "Couldn’t Pull");
+    EXPECT_EQ(*bar.state().errorMessage(), "Git pull did not finish within 2 seconds.");
+    Gtk::MessageDialog* dialog = nullptr;
+    ASSERT_TRUE(iterateUntil([&] { return (dialog = shownDialog()) != nullptr; }));
+    screenshot("pull timed out");
+    dialog->response(Gtk::ResponseType::OK);
+    ASSERT_TRUE(iterateUntil([&] { return !bar.state().errorMessage(); }));
+    EXPECT_TRUE(bar.pullButton().get_sensitive());
+
+    // The status poll still runs and sees a new edit.
+    std::ofstream(clone / "a.txt") << "one\ntwo\nthree\nfour\n";
+    ASSERT_TRUE(iterateUntil([&] { return bar.additions().get_text() == "+1"; }, 10s));
+}
+
+TEST_F(TerminalHeaderAndActionsTest, RestartAndPortsShowOnlyWhileTheCommandRuns) {
+    auto shown = command(world_.workingDirectory(), "echo http://127.0.0.1:4567/; sleep 600");
+    ApplicationPaths paths(world_.dataRoot());
+    CommandStore(paths).save({shown}, 1);
+    model_ = makeRealCommandListModel(paths, runtime_, world_.root() / "settings.json",
+                                      std::make_shared<FakeClipboard>());
+    Cancellation monitoring;
+    bool ended = false;
+    model_->monitor(monitoring, [&] { ended = true; });
+    ASSERT_TRUE(iterateUntil([&] { return model_->commands().get().size() == 1; }));
+    TerminalCommandHeaderView header(model_, shown, defaults_, [] {});
+    window_.set_child(header);
+    window_.set_default_size(1000, 60);
+    showAndWait(window_);
+    EXPECT_FALSE(header.restartButton().get_sensitive());
+    EXPECT_TRUE(header.ports().endpoints().empty());
+
+    // Whatever the state, ports and restart go with running.
+    bool mismatch = false;
+    auto runningShows = [&] {
+        bool running = model_->runtimeState(shown) == app::CommandRuntimeState::running;
+        if (!running && (!header.ports().endpoints().empty() || header.restartButton().get_sensitive())) {
+            mismatch = true;
+        }
+        return running;
+    };
+    click(centreOf(header.runButton()));
+    ASSERT_TRUE(iterateUntil([&] { return runningShows() && !header.ports().endpoints().empty(); }, 15s));
+    EXPECT_TRUE(header.restartButton().get_sensitive());
+    EXPECT_EQ(header.ports().endpoints().front().port, 4567);
+    EXPECT_TRUE(header.ports().get_mapped());
+    screenshot("running with its port");
+
+    // A restart forgets the ports until the new run announces them again.
+    click(centreOf(header.restartButton()));
+    ASSERT_TRUE(iterateUntil([&] { return header.ports().endpoints().empty(); }, 10s));
+    ASSERT_TRUE(iterateUntil([&] { return runningShows() && !header.ports().endpoints().empty(); }, 15s));
+
+    click(centreOf(header.runButton()));
+    ASSERT_TRUE(iterateUntil([&] {
+        runningShows();
+        return model_->runtimeState(shown) == app::CommandRuntimeState::idle;
+    }, 15s));
+    EXPECT_FALSE(mismatch) << "ports or restart shown while not running";
+    EXPECT_FALSE(header.restartButton().get_sensitive());
+    EXPECT_TRUE(header.ports().endpoints().empty());
+    EXPECT_EQ(model_->alert().get(), std::nullopt);
+
+    monitoring.cancel();
+    ASSERT_TRUE(iterateUntil([&] { return ended; }, 10s));
 }
 
 }  // namespace

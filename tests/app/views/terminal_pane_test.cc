@@ -48,9 +48,10 @@ protected:
                                                    Timestamp::now()));
         }
         model_ = makeModel(commands_);
-        view_ = std::make_unique<CommandWorkspaceView>(model_, *runtime_, [this](const SavedCommand& command) {
-            edited_.push_back(command.id);
-        });
+        view_ = std::make_unique<CommandWorkspaceView>(model_, *runtime_, defaults_,
+                                                       [this](const SavedCommand& command) {
+                                                           edited_.push_back(command.id);
+                                                       });
         window_.set_default_size(900, 600);
         window_.set_child(*view_);
         app_.application()->add_window(window_);
@@ -76,7 +77,7 @@ protected:
         window_.unset_child();
         view_.reset();
         model_ = std::move(model);
-        view_ = std::make_unique<CommandWorkspaceView>(model_, *runtime_, [](const SavedCommand&) {});
+        view_ = std::make_unique<CommandWorkspaceView>(model_, *runtime_, defaults_, [](const SavedCommand&) {});
         window_.set_child(*view_);
     }
     // Files under the data root, by path.
@@ -117,6 +118,8 @@ protected:
     std::shared_ptr<GlibMainLoopRuntime> runtime_ = std::make_shared<GlibMainLoopRuntime>();
     std::vector<SavedCommand> commands_;
     std::shared_ptr<CommandListModel> model_;
+    std::shared_ptr<ObservedSettingsStore> defaults_ = std::make_shared<ObservedSettingsStore>(
+        std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, world_.root() / "defaults.json"));
     std::vector<Uuid> edited_;
     Gtk::Window window_;
     std::unique_ptr<CommandWorkspaceView> view_;

@@ -113,9 +113,7 @@ void CommandGridCardView::refresh() {
     status_.setState(state);
     run_.setState(state);
 
-    std::optional<FaviconImage> favicon;
-    const auto& favicons = model_.faviconImagesByCommandID().get();
-    if (auto found = favicons.find(id); found != favicons.end()) favicon = found->second;
+    std::optional<FaviconImage> favicon = commandFavicon(model_, id);
     if (favicon != favicon_) {
         favicon_ = favicon;
         title_.setFavicon(faviconTexture(favicon_));

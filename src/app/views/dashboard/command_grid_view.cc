@@ -10,6 +10,7 @@
 
 #include "app/viewmodels/command_grid_layout.h"
 #include "app/views/common/capped_centre_box.h"
+#include "app/views/common/desktop_open_in_launcher.h"
 #include "app/views/common/favicon_texture.h"
 #include "app/views/dashboard/command_drag_payload.h"
 
@@ -31,6 +32,7 @@ CommandGridView::CommandGridView(std::shared_ptr<CommandListModel> model, Comman
         CommandContextMenuActions menu;
         menu.runControl = &runControl_;
         menu.open = actions_.open;
+        menu.openIn = desktopOpenInLauncher();
         menu.edit = [this](const SavedCommand& command) { edit(command); };
         menu.duplicate = actions_.duplicate;
         menu.removeFromWorkspace = actions_.removeFromWorkspace;
@@ -103,10 +105,8 @@ void CommandGridView::setUpCard(CommandGridCardView& card) {
         false);
     drag->signal_drag_begin().connect([this, &card](const Glib::RefPtr<Gdk::Drag>& drag) {
         if (!card.command()) return;
-        std::optional<FaviconImage> favicon;
-        const auto& favicons = model_->faviconImagesByCommandID().get();
-        if (auto found = favicons.find(card.command()->id); found != favicons.end()) favicon = found->second;
-        auto* preview = Gtk::make_managed<CommandGridDragPreviewView>(*card.command(), faviconTexture(favicon));
+        auto* preview = Gtk::make_managed<CommandGridDragPreviewView>(
+            *card.command(), faviconTexture(commandFavicon(*model_, card.command()->id)));
         Gtk::DragIcon::get_for_drag(drag)->set_child(*preview);
         dragPreview_ = preview;
     });

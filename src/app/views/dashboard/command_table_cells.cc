@@ -1,6 +1,7 @@
 #include "app/views/dashboard/command_table_cells.h"
 
 #include "app/utilities/tilde_path.h"
+#include "app/views/common/favicon_texture.h"
 
 namespace tavrin {
 
@@ -107,6 +108,11 @@ void CommandTableCell::refresh() {
     const auto& id = command_->id;
     switch (column_) {
     case CommandTableColumn::name: {
+        std::optional<FaviconImage> favicon = commandFavicon(model_, id);
+        if (favicon != favicon_) {
+            favicon_ = favicon;
+            title_->setFavicon(faviconTexture(favicon_));
+        }
         const auto& branches = model_.gitBranchesByCommandID().get();
         auto found = branches.find(id);
         if (found == branches.end()) {

@@ -50,6 +50,7 @@ private:
     CommandListModel& model_;
     CommandRunControl& runControl_;
     std::optional<SavedCommand> command_;
+    std::optional<FaviconImage> favicon_;  // shown in the title
 
     std::unique_ptr<CommandTitleView> title_;
     std::unique_ptr<Gtk::Overlay> branchLine_;

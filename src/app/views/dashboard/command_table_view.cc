@@ -11,8 +11,9 @@
 
 #include "app/viewmodels/command_table_drop.h"
 #include "app/viewmodels/command_table_order.h"
-#include "app/views/dashboard/command_drag_payload.h"
+#include "app/views/common/desktop_open_in_launcher.h"
 #include "app/views/common/dropped_text.h"
+#include "app/views/dashboard/command_drag_payload.h"
 
 namespace tavrin {
 namespace {
@@ -79,6 +80,7 @@ CommandTableView::CommandTableView(std::shared_ptr<CommandListModel> model, Comm
     }
     connections_.push_back(model_->detectedEndpointsByCommandID().signalChanged().connect([this] { refreshAll(); }));
     connections_.push_back(model_->gitBranchesByCommandID().signalChanged().connect([this] { refreshAll(); }));
+    connections_.push_back(model_->faviconImagesByCommandID().signalChanged().connect([this] { refreshAll(); }));
     destroyed_ = signal_destroy().connect([this] {
         if (menu_.get_parent()) menu_.unparent();
     });
@@ -223,6 +225,7 @@ void CommandTableView::openMenu(CommandTableCell& cell, double x, double y) {
     CommandContextMenuActions menuActions;
     menuActions.runControl = &runControl_;
     menuActions.open = actions_.open;
+    menuActions.openIn = desktopOpenInLauncher();
     menuActions.copyText = [this](const std::string& text) { get_clipboard()->set_text(text); };
     menuActions.edit = actions_.edit;
     menuActions.duplicate = actions_.duplicate;

@@ -5,9 +5,14 @@
 namespace tavrin {
 
 CommandWorkspaceView::CommandWorkspaceView(std::shared_ptr<CommandListModel> model, MainLoopRuntime& runtime,
+                                           std::shared_ptr<ObservedSettingsStore> settings,
                                            std::function<void(const SavedCommand&)> editCommand,
                                            std::shared_ptr<GitRepositoryOperations> git)
-    : model_(std::move(model)), runtime_(runtime), editCommand_(std::move(editCommand)), git_(std::move(git)) {
+    : model_(std::move(model)),
+      runtime_(runtime),
+      settings_(std::move(settings)),
+      editCommand_(std::move(editCommand)),
+      git_(std::move(git)) {
     add_css_class("command-workspace");
     set_hexpand(true);
     set_vexpand(true);
@@ -56,7 +61,7 @@ void CommandWorkspaceView::render() {
     if (pane_) {
         pane_->setCommand(*selected);
     } else {
-        pane_ = std::make_unique<TerminalPane>(model_, runtime_, *selected, editCommand_, git_);
+        pane_ = std::make_unique<TerminalPane>(model_, runtime_, *selected, settings_, editCommand_, git_);
         paneSlot_.append(*pane_);
     }
     stack_.set_visible_child("terminal");

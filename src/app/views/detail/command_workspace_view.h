@@ -20,6 +20,7 @@ namespace tavrin {
 class CommandWorkspaceView : public Gtk::Box {
 public:
     CommandWorkspaceView(std::shared_ptr<CommandListModel> model, MainLoopRuntime& runtime,
+                         std::shared_ptr<ObservedSettingsStore> settings,
                          std::function<void(const SavedCommand&)> editCommand,
                          std::shared_ptr<GitRepositoryOperations> git = TerminalQuickActionsView::sharedGitService());
     ~CommandWorkspaceView() override;
@@ -39,6 +40,7 @@ private:
 
     std::shared_ptr<CommandListModel> model_;
     MainLoopRuntime& runtime_;
+    std::shared_ptr<ObservedSettingsStore> settings_;
     std::function<void(const SavedCommand&)> editCommand_;
     std::shared_ptr<GitRepositoryOperations> git_;
     std::optional<Uuid> selectedCommandID_;

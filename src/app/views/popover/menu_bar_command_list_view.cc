@@ -5,6 +5,7 @@
 #include <gtkmm/gestureclick.h>
 
 #include "app/viewmodels/menu_bar_command_menu.h"
+#include "app/views/common/desktop_open_in_launcher.h"
 #include "app/views/popover/menu_bar_update_notice.h"
 
 namespace tavrin {
@@ -12,7 +13,7 @@ namespace tavrin {
 MenuBarCommandListView::MenuBarCommandListView(std::shared_ptr<CommandListModel> model,
                                                UpdateController* updateController,
                                                MenuBarPopoverHeightStore& heightStore, MenuBarCommandSnapshot& snapshot,
-                                               std::shared_ptr<SettingsStore> settings,
+                                               std::shared_ptr<ObservedSettingsStore> settings,
                                                std::function<void(const SavedCommand&)> openCommand)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       model_(std::move(model)),
@@ -64,8 +65,8 @@ MenuBarCommandListView::MenuBarCommandListView(std::shared_ptr<CommandListModel>
     connections_.emplace_back(state_.isConfirmingDeletion().signalChanged().connect([this] {
         if (state_.isConfirmingDeletion().get()) presentDeletion();
     }));
-    // Until the settings tell this view of changes made elsewhere, it reads
-    // them again whenever the popover opens.
+    // The state follows writes made in this process; another program (the
+    // MCP server) may have changed the file while the popover was closed.
     signal_map().connect([this] { state_.settingsChanged(); });
     destroyed_ = signal_destroy().connect([this] {
         if (menu_.get_parent()) menu_.unparent();
@@ -220,6 +221,7 @@ void MenuBarCommandListView::openMenu(const Uuid& id, double x, double y) {
     actions.open = [this](const SavedCommand& command) {
         if (openCommand_) openCommand_(command);
     };
+    actions.openIn = desktopOpenInLauncher();
     actions.edit = [this](const SavedCommand& command) { state_.edit(command); };
     actions.duplicate = [this](const SavedCommand& command) { model_->duplicate(command); };
     actions.requestDeletion = [this](const SavedCommand& command) { state_.requestDeletion(command); };

@@ -42,7 +42,7 @@ public:
     // `updateController` may be none (no update notice ever shows).
     MenuBarCommandListView(std::shared_ptr<CommandListModel> model, UpdateController* updateController,
                            MenuBarPopoverHeightStore& heightStore, MenuBarCommandSnapshot& snapshot,
-                           std::shared_ptr<SettingsStore> settings,
+                           std::shared_ptr<ObservedSettingsStore> settings,
                            std::function<void(const SavedCommand&)> openCommand);
     ~MenuBarCommandListView() override;
 

@@ -1,13 +1,14 @@
 #include "app/views/sidebar/workspace_command_sidebar_row_view.h"
 
 #include <gdkmm/contentprovider.h>
-#include <gdkmm/pixbuf.h>
 #include <gdkmm/texture.h>
 #include <gtkmm/dragsource.h>
 #include <gtkmm/gestureclick.h>
 #include <gtkmm/widgetpaintable.h>
 
 #include "app/viewmodels/sidebar_menus.h"
+#include "app/views/common/desktop_open_in_launcher.h"
+#include "app/views/common/favicon_texture.h"
 #include "app/views/common/symbol_image.h"
 
 namespace tavrin {
@@ -86,13 +87,11 @@ void WorkspaceCommandSidebarRowView::setCommand(SavedCommand command) {
 
 void WorkspaceCommandSidebarRowView::refresh() {
     status_.setState(model_.runtimeState(command_));
-    std::optional<FaviconImage> favicon;
-    const auto& favicons = model_.faviconImagesByCommandID().get();
-    if (auto found = favicons.find(command_.id); found != favicons.end()) favicon = found->second;
+    std::optional<FaviconImage> favicon = commandFavicon(model_, command_.id);
     if (favicon == favicon_) return;
-    favicon_ = favicon;
-    if (favicon_) {
-        picture_.set(Gdk::Texture::create_for_pixbuf(Glib::wrap(favicon_->pixbuf(), true)));
+    favicon_ = std::move(favicon);
+    if (auto texture = faviconTexture(favicon_)) {
+        picture_.set(texture);
     } else {
         picture_.clear();
     }
@@ -112,6 +111,7 @@ void WorkspaceCommandSidebarRowView::setSelected(bool selected) {
 std::vector<MenuItemDescriptor> WorkspaceCommandSidebarRowView::menuItems() {
     SidebarCommandMenuActions menuActions;
     menuActions.runControl = &model_;
+    menuActions.openIn = desktopOpenInLauncher();
     menuActions.edit = actions_.edit;
     // The copy is the model's alone: it joins no workspace.
     menuActions.duplicate = [&model = model_](const SavedCommand& c) { model.duplicate(c); };

@@ -8,7 +8,6 @@
 
 #include "app/utilities/tilde_path.h"
 #include "app/views/common/symbol_icons.h"
-#include "app/views/common/symbol_image.h"
 
 namespace tavrin {
 namespace {
@@ -28,7 +27,9 @@ Gtk::Separator* divider(Gtk::Separator& separator) {
 }  // namespace
 
 TerminalCommandHeaderView::TerminalCommandHeaderView(std::shared_ptr<CommandListModel> model,
-                                                     const SavedCommand& command, std::function<void()> editCommand)
+                                                     const SavedCommand& command,
+                                                     std::shared_ptr<ObservedSettingsStore> settings,
+                                                     std::function<void()> editCommand)
     : model_(std::move(model)),
       command_(command),
       editCommand_(std::move(editCommand)),
@@ -36,6 +37,8 @@ TerminalCommandHeaderView::TerminalCommandHeaderView(std::shared_ptr<CommandList
       identity_(Gtk::Orientation::VERTICAL, 1),
       title_(command),
       secondRow_(Gtk::Orientation::HORIZONTAL, 8),
+      openIn_(OpenInFolderButton::makeState(command.workingDirectory,
+                                            TerminalHeaderLayout::of(density_).showsOpenInLabel, std::move(settings))),
       run_(app::CommandRuntimeState::idle, nullptr, nullptr) {
     // The row carries the margins, so the width measured here includes them.
     row_.add_css_class("terminal-header");
@@ -59,16 +62,6 @@ TerminalCommandHeaderView::TerminalCommandHeaderView(std::shared_ptr<CommandList
     identity_.append(secondRow_);
     row_.append(identity_);
 
-    // Stands in for the open-in split button until it lands.
-    auto* openInContent = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    openInContent->append(*makeSymbolImage("folder"));
-    openInLabel_.set_text("Open");
-    openInLabel_.add_css_class("terminal-header-open-in-label");
-    openInContent->append(openInLabel_);
-    openIn_.set_child(*openInContent);
-    openIn_.add_css_class("small");
-    openIn_.set_sensitive(false);
-    openIn_.set_valign(Gtk::Align::CENTER);
     row_.append(openIn_);
 
     row_.append(*divider(commandDivider_));
@@ -124,6 +117,7 @@ TerminalCommandHeaderView::~TerminalCommandHeaderView() {
 
 void TerminalCommandHeaderView::setCommand(const SavedCommand& command) {
     command_ = command;
+    openIn_.state().setDirectoryPath(command_.workingDirectory);
     refresh();
 }
 
@@ -157,7 +151,7 @@ void TerminalCommandHeaderView::applyDensity() {
     auto layout = TerminalHeaderLayout::of(density_);
     folder_.set_visible(layout.showsFolderLine);
     secondRow_.set_visible(layout.showsFolderLine || branch_.get_visible());
-    openInLabel_.set_visible(layout.showsOpenInLabel);
+    openIn_.state().setShowsLabel(layout.showsOpenInLabel);
     commandDivider_.set_visible(layout.showsCommandLine);
     commandLine_.set_visible(layout.showsCommandLine);
     // Full: the command line takes the free width; regular: at most 180.

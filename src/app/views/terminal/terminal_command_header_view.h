@@ -9,6 +9,7 @@
 #include <gtkmm/separator.h>
 
 #include "app/viewmodels/command_list_model.h"
+#include "app/viewmodels/observed_settings_store.h"
 #include "app/viewmodels/terminal_header_layout.h"
 #include "app/views/common/command_git_branch_view.h"
 #include "app/views/common/command_run_button.h"
@@ -16,6 +17,7 @@
 #include "app/views/common/command_title_view.h"
 #include "app/views/common/compact_command_ports_view.h"
 #include "app/views/common/item_menu.h"
+#include "app/views/common/open_in_folder_button.h"
 
 namespace tavrin {
 
@@ -25,8 +27,9 @@ namespace tavrin {
 // its own width and drops elements as it narrows (TerminalHeaderLayout).
 class TerminalCommandHeaderView : public Gtk::Widget {
 public:
+    // `settings` holds the open-in button's preferred application.
     TerminalCommandHeaderView(std::shared_ptr<CommandListModel> model, const SavedCommand& command,
-                              std::function<void()> editCommand);
+                              std::shared_ptr<ObservedSettingsStore> settings, std::function<void()> editCommand);
     ~TerminalCommandHeaderView() override;
 
     void setCommand(const SavedCommand& command);
@@ -39,8 +42,7 @@ public:
     CommandTitleView& title() { return title_; }
     Gtk::Label& folder() { return folder_; }
     CommandGitBranchView& branch() { return branch_; }
-    Gtk::Button& openIn() { return openIn_; }
-    Gtk::Label& openInLabel() { return openInLabel_; }
+    OpenInFolderButton& openIn() { return openIn_; }
     Gtk::Label& commandLine() { return commandLine_; }
     Gtk::Widget& spacer() { return spacer_; }
     CompactCommandPortsView& ports() { return ports_; }
@@ -72,8 +74,7 @@ private:
     Gtk::Box secondRow_;
     Gtk::Label folder_;
     CommandGitBranchView branch_;
-    Gtk::Button openIn_;
-    Gtk::Label openInLabel_;
+    OpenInFolderButton openIn_;
     Gtk::Separator commandDivider_;
     Gtk::Label commandLine_;
     Gtk::Box spacer_;

@@ -3,7 +3,8 @@
 namespace tavrin {
 
 TerminalPane::TerminalPane(std::shared_ptr<CommandListModel> model, MainLoopRuntime& runtime,
-                           const SavedCommand& command, std::function<void(const SavedCommand&)> editCommand,
+                           const SavedCommand& command, std::shared_ptr<ObservedSettingsStore> settings,
+                           std::function<void(const SavedCommand&)> editCommand,
                            std::shared_ptr<GitRepositoryOperations> git)
     : Gtk::Box(Gtk::Orientation::VERTICAL, 0),
       model_(std::move(model)),
@@ -13,7 +14,7 @@ TerminalPane::TerminalPane(std::shared_ptr<CommandListModel> model, MainLoopRunt
              [model = model_](const SavedCommand& shown, std::function<void(TerminalPaneState::OptionalConfiguration)> done) {
                  model->terminalConfigurationForDisplay(shown, std::move(done));
              }),
-      header_(model_, command, [this] {
+      header_(model_, command, std::move(settings), [this] {
           if (state_.command() && editCommand_) editCommand_(*state_.command());
       }),
       quickActions_(model_, runtime, command, std::move(git)) {

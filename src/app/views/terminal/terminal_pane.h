@@ -25,8 +25,9 @@ namespace tavrin {
 // the terminal stays and only its tmux client moves.
 class TerminalPane : public Gtk::Box {
 public:
+    // `settings` holds the header's open-in choice.
     TerminalPane(std::shared_ptr<CommandListModel> model, MainLoopRuntime& runtime, const SavedCommand& command,
-                 std::function<void(const SavedCommand&)> editCommand,
+                 std::shared_ptr<ObservedSettingsStore> settings, std::function<void(const SavedCommand&)> editCommand,
                  std::shared_ptr<GitRepositoryOperations> git = TerminalQuickActionsView::sharedGitService());
     ~TerminalPane() override;
 

@@ -162,7 +162,7 @@ std::unique_ptr<Gtk::Widget> CommandListView::makeDestination(CommandListFilter 
         case CommandListFilter::ports: return std::make_unique<SystemPortsView>(services_.runtime, "");
         case CommandListFilter::detail:
             return std::make_unique<CommandWorkspaceView>(
-                services_.model, *services_.runtime,
+                services_.model, *services_.runtime, services_.defaults,
                 [this](const SavedCommand& command) { state_.sheets().commandToEdit.set(command); });
         case CommandListFilter::dashboard: break;
     }
