@@ -90,6 +90,14 @@ struct PaletteOnScreen {
         }
         return paints > before;
     }
+    // Types the query one character at a time, then clears it again.
+    void typeNextCharacter() {
+        static const std::string typed = "service 1";
+        typedLength = typedLength >= typed.size() ? 0 : typedLength + 1;
+        state->setQuery(typed.substr(0, typedLength));
+    }
+    std::size_t typedLength = 0;
+
     // Runs the main loop, asking for no frame, until the frame clock could
     // start one at once.
     void idle() {
@@ -131,43 +139,31 @@ bool haveDisplay() {
     return ready;
 }
 
+bool haveDisplay(benchmark::State& state) {
+    if (haveDisplay()) return true;
+    state.SkipWithError("no X display: run under xvfb-run");
+    return false;
+}
+
 void TypedCharacterToFrame(benchmark::State& state) {
-    if (!haveDisplay()) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
+    if (!haveDisplay(state)) return;
     PaletteOnScreen palette(static_cast<int>(state.range(0)));
-    const std::string typed = "service 1";
-    std::size_t length = 0;
     double total = 0;
-    for (auto _ : state) {
-        // Type the query one character at a time, then clear it again.
-        length = length >= typed.size() ? 0 : length + 1;
-        timeToFrame(state, palette, total, [&] { palette.state->setQuery(typed.substr(0, length)); });
-    }
+    for (auto _ : state) timeToFrame(state, palette, total, [&] { palette.typeNextCharacter(); });
     reportMeanAgainstTarget(state, total, 16);
 }
 
 void TypedCharactersBackToBack(benchmark::State& state) {
-    if (!haveDisplay()) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
+    if (!haveDisplay(state)) return;
     PaletteOnScreen palette(static_cast<int>(state.range(0)));
-    const std::string typed = "service 1";
-    std::size_t length = 0;
     for (auto _ : state) {
-        length = length >= typed.size() ? 0 : length + 1;
-        palette.state->setQuery(typed.substr(0, length));
+        palette.typeNextCharacter();
         if (!palette.waitForFrame()) state.SkipWithError("no frame");
     }
 }
 
 void ArrowMoveToFrame(benchmark::State& state) {
-    if (!haveDisplay()) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
+    if (!haveDisplay(state)) return;
     PaletteOnScreen palette(static_cast<int>(state.range(0)));
     int moves = 0;
     double total = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include <gtkmm/adjustment.h>
 
@@ -30,6 +29,7 @@ CommandPaletteVirtualRows::CommandPaletteVirtualRows(Gtk::ScrolledWindow& window
     // Measured again once styled on screen.
     signal_map().connect([this] {
         resetHeights();
+        remeasure_ = true;
         scheduleRebind();
     });
     // A pending rebind waits for the next showing, which schedules its own.
@@ -164,6 +164,7 @@ CommandPaletteRowLayout::Range CommandPaletteVirtualRows::wantedRange() const {
 }
 
 void CommandPaletteVirtualRows::rebind() {
+    remeasure_ = false;
     // A second round follows when measuring moved the rows.
     for (int round = 0; round < 2; ++round) {
         const auto wanted = wantedRange();
@@ -225,7 +226,7 @@ bool CommandPaletteVirtualRows::measureBound() {
         std::vector<double> before;
         before.reserve(entries_.size());
         for (std::size_t i = 0; i < layout_.count(); ++i) before.push_back(layout_.height(i));
-        changed = heights != before;
+        changed = changed || heights != before;
         layout_.setHeights(std::move(heights));
     }
     return changed;
@@ -241,7 +242,9 @@ void CommandPaletteVirtualRows::scheduleRebind() {
     // and measured at the start of the next frame instead.
     tick_ = add_tick_callback([this](const Glib::RefPtr<Gdk::FrameClock>&) {
         tick_ = 0;
-        rebind();
+        // Scrolling within the rows that have widgets needs nothing: the
+        // window moves the whole document.
+        if (remeasure_ || wantedRange() != bound_) rebind();
         return false;
     });
 }

@@ -86,6 +86,8 @@ private:
     std::unordered_map<std::string, CommandPaletteItemRowView*> spareOtherRows_;
     std::optional<std::string> selected_;
     guint tick_ = 0;
+    // Set when shown: the heights are read again from the styled rows.
+    bool remeasure_ = false;
     std::vector<sigc::connection> connections_;
 };
 
