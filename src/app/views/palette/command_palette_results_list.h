@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,10 +17,10 @@ namespace tavrin {
 class ScrolledWindowScrollSurface;
 
 // The palette's result list: one row per item (4 px apart, padded 8 px) in a
-// vertical scrolled window, with widgets only for the rows in view. The selected row is brought into view, 8 px inside the
-// visible top and bottom, after each selection change once the list is laid
-// out, and when the list's scrolled window is first laid out after being
-// shown (the "resolver" step).
+// vertical scrolled window, with widgets only for the rows in view. The
+// selected row is brought into view, 8 px inside the visible top and bottom,
+// after each selection change once the list is laid out, and when the list's
+// scrolled window is first laid out after being shown (the "resolver" step).
 class CommandPaletteResultsList : public Gtk::ScrolledWindow {
 public:
     CommandPaletteResultsList(CommandListModel& model, CommandPaletteRowActions actions,
