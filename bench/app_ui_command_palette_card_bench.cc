@@ -3,6 +3,10 @@
 //  - from a typed character (the query one character longer) to the next
 //    painted frame, with 200, 1,000 and 5,000 saved commands;
 //  - one arrow-key move of the selection at 5,000 commands, to the next frame.
+// Each key comes with the window idle, as a person types: the frame clock
+// may start a frame at once. The same characters typed back to back are also
+// measured; there every key waits for the frame clock's next 60 Hz slot, so
+// that figure cannot go below about 16.7 ms.
 // Software rendering: the trend counts. Target: one frame (16 ms) at 200.
 #include <benchmark/benchmark.h>
 
@@ -86,7 +90,42 @@ struct PaletteOnScreen {
         }
         return paints > before;
     }
+    // Types the query one character at a time, then clears it again.
+    void typeNextCharacter() {
+        static const std::string typed = "service 1";
+        typedLength = typedLength >= typed.size() ? 0 : typedLength + 1;
+        state->setQuery(typed.substr(0, typedLength));
+    }
+    std::size_t typedLength = 0;
+
+    // Runs the main loop, asking for no frame, until the frame clock could
+    // start one at once.
+    void idle() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(25);
+        while (std::chrono::steady_clock::now() < until) {
+            if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+        }
+    }
 };
+
+// Times one change from the idle window to its painted frame.
+template <typename Change>
+void timeToFrame(benchmark::State& state, PaletteOnScreen& palette, double& total, Change change) {
+    palette.idle();
+    const auto start = std::chrono::steady_clock::now();
+    change();
+    if (!palette.waitForFrame()) state.SkipWithError("no frame");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+}
+
+void reportMeanAgainstTarget(benchmark::State& state, double total, double target) {
+    const double mean = total * 1000 / static_cast<double>(state.iterations());
+    state.counters["ms"] = mean;
+    state.counters["target_ms"] = target;
+    state.counters["of_target"] = mean / target;  // below 1 meets the target
+}
 
 bool haveDisplay() {
     static const bool ready = [] {
@@ -100,44 +139,56 @@ bool haveDisplay() {
     return ready;
 }
 
+bool haveDisplay(benchmark::State& state) {
+    if (haveDisplay()) return true;
+    state.SkipWithError("no X display: run under xvfb-run");
+    return false;
+}
+
 void TypedCharacterToFrame(benchmark::State& state) {
-    if (!haveDisplay()) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
+    if (!haveDisplay(state)) return;
     PaletteOnScreen palette(static_cast<int>(state.range(0)));
-    const std::string typed = "service 1";
-    std::size_t length = 0;
-    const auto start = std::chrono::steady_clock::now();
+    double total = 0;
+    for (auto _ : state) timeToFrame(state, palette, total, [&] { palette.typeNextCharacter(); });
+    reportMeanAgainstTarget(state, total, 16);
+}
+
+void TypedCharactersBackToBack(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    PaletteOnScreen palette(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        // Type the query one character at a time, then clear it again.
-        length = length >= typed.size() ? 0 : length + 1;
-        palette.state->setQuery(typed.substr(0, length));
+        palette.typeNextCharacter();
         if (!palette.waitForFrame()) state.SkipWithError("no frame");
     }
-    bench::reportAgainstTarget(state, start, "ms", 1000, 16);
 }
 
 void ArrowMoveToFrame(benchmark::State& state) {
-    if (!haveDisplay()) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
+    if (!haveDisplay(state)) return;
     PaletteOnScreen palette(static_cast<int>(state.range(0)));
     int moves = 0;
+    double total = 0;
     for (auto _ : state) {
         // Down twenty rows, then back to the top.
-        if (++moves % 20 == 0) {
-            palette.state->selectFirstItem();
-        } else {
-            palette.state->moveSelection(1);
-        }
-        if (!palette.waitForFrame()) state.SkipWithError("no frame");
+        timeToFrame(state, palette, total, [&] {
+            if (++moves % 20 == 0) {
+                palette.state->selectFirstItem();
+            } else {
+                palette.state->moveSelection(1);
+            }
+        });
     }
+    reportMeanAgainstTarget(state, total, 16);
 }
 
-BENCHMARK(TypedCharacterToFrame)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(ArrowMoveToFrame)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(TypedCharacterToFrame)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+BENCHMARK(TypedCharactersBackToBack)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(ArrowMoveToFrame)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 }  // namespace tavrin

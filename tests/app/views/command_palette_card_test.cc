@@ -139,6 +139,62 @@ TEST_F(CommandPaletteCardTest, DownPastTheLastVisibleRowKeepsItEightPixelsAboveT
     screenshot("scrolled by keys");
 }
 
+TEST_F(CommandPaletteCardTest, ManyRowsHaveWidgetsOnlyInViewEachAtItsFrameShowingItsOwnItem) {
+    std::vector<SavedCommand> many;
+    for (int i = 0; i < 5000; ++i) many.push_back(at("command " + std::to_string(i), "run " + std::to_string(i)));
+    start(many);
+    auto& list = card->resultsList();
+    const auto adjustment = list.get_vadjustment();
+    // Every row with a widget draws its own item where the list says it lies.
+    auto checkRows = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        const auto rows = list.shownRows();
+        ASSERT_FALSE(rows.empty());
+        EXPECT_LT(rows.size(), 20u);
+        const auto frames = list.itemFrames();
+        for (auto* row : rows) {
+            const auto id = row->item().id();
+            const auto drawn = boundsIn(*row, list);
+            const auto frame = frames.at(id);
+            EXPECT_NEAR(drawn.y, frame.y, 0.5) << id;
+            EXPECT_NEAR(drawn.height, frame.height, 0.5) << id;
+            EXPECT_NEAR(drawn.x, frame.x, 0.5) << id;
+            EXPECT_NEAR(drawn.width, frame.width, 0.5) << id;
+            const auto* command = std::get_if<CommandPaletteItem::Command>(&row->item().value);
+            auto* view = dynamic_cast<CommandPaletteRowView*>(row->row());
+            ASSERT_EQ(command != nullptr, view != nullptr) << id;
+            if (!view) continue;
+            EXPECT_EQ(std::string(view->title().get_text()), command->command.displayTitle());
+            EXPECT_EQ(std::string(view->commandLine().get_text()), command->command.command);
+            EXPECT_EQ(view->status().state(), model->runtimeState(command->command)) << id;
+        }
+    };
+    checkRows("top");
+
+    // A command far down starts while it has no widget; at the end of the
+    // list its reused row shows it running, and the last row (a tab after
+    // the separator) ends 8 px above the bottom.
+    probe().setRunning({many[4995].id});
+    adjustment->set_value(adjustment->get_upper() - adjustment->get_page_size());
+    ASSERT_TRUE(iterateUntil([&] { return commandRow(many[4999]) && commandRow(many[4999])->get_mapped(); }));
+    iterateFor(std::chrono::milliseconds(50));
+    checkRows("end");
+    ASSERT_NE(commandRow(many[4995]), nullptr);
+    EXPECT_EQ(commandRow(many[4995])->status().state(), app::CommandRuntimeState::running);
+    const auto items = state->paletteItems();
+    ASSERT_TRUE(std::holds_alternative<CommandPaletteItem::Tab>(items.back().value));
+    EXPECT_NEAR(list.itemFrames().at(items.back().id()).maxY(), adjustment->get_page_size() - 8, 1.0);
+    screenshot("end of many rows");
+
+    // A query narrows the list: the rows shown are the matches, from the top.
+    state->setQuery("command 4995");
+    ASSERT_TRUE(iterateUntil([&] { return commandRow(many[4995]) && commandRow(many[4995])->get_mapped(); }));
+    iterateFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(adjustment->get_value(), 0);
+    checkRows("filtered");
+    EXPECT_TRUE(commandRow(many[4995])->isSelected());
+}
+
 TEST_F(CommandPaletteCardTest, ChipStrip) {
     // Without workspaces: three chips. Two workspaces of one name: two chips.
     const auto a = SavedWorkspace::make(Uuid::random(), "Same", {}, std::nullopt);

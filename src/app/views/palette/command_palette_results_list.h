@@ -1,29 +1,26 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <gtkmm/box.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include "app/viewmodels/command_palette_scroll_log.h"
 #include "app/viewmodels/command_palette_scroll_view_reference.h"
 #include "app/viewmodels/command_palette_scroll_view_resolver.h"
-#include "app/views/palette/command_palette_item_row_view.h"
+#include "app/views/palette/command_palette_virtual_rows.h"
 
 namespace tavrin {
 
 class ScrolledWindowScrollSurface;
 
-// The palette's result list: one row per item (4 px apart, padded 8 px),
-// kept by item id and updated in place as the items change, in a vertical
-// scrolled window. The selected row is brought into view, 8 px inside the
-// visible top and bottom, after each selection change once the list is laid
-// out, and when the list's scrolled window is first laid out after being
-// shown (the "resolver" step).
+// The palette's result list: one row per item (4 px apart, padded 8 px) in a
+// vertical scrolled window, with widgets only for the rows in view. The
+// selected row is brought into view, 8 px inside the visible top and bottom,
+// after each selection change once the list is laid out, and when the list's
+// scrolled window is first laid out after being shown (the "resolver" step).
 class CommandPaletteResultsList : public Gtk::ScrolledWindow {
 public:
     CommandPaletteResultsList(CommandListModel& model, CommandPaletteRowActions actions,
@@ -35,10 +32,10 @@ public:
     // Redraws what the command rows read from the model.
     void refreshRows();
 
-    // The shown rows, in order, and the row of an id (shown or not).
+    // The rows that have widgets now, in order, and the row of an id among them.
     std::vector<CommandPaletteItemRowView*> shownRows() const;
     CommandPaletteItemRowView* rowFor(const std::string& id) const;
-    // Where each shown, laid-out row lies, from the visible area's top-left.
+    // Where each row lies once laid out, from the visible area's top-left.
     CommandPaletteItemFrames itemFrames() const;
     const CommandPaletteScrollViewReference& scrollReference() const { return reference_; }
 
@@ -48,14 +45,9 @@ private:
     // Runs `step` once after the next layout, or now when not on screen.
     void afterLayout(std::function<void()> step);
     void snap(std::string_view reason);
-    std::optional<CommandPaletteRect> frameOf(CommandPaletteItemRowView& row) const;
 
-    CommandListModel& model_;
-    CommandPaletteRowActions actions_;
     CommandPaletteScrollLog log_;
-    Gtk::Box content_;
-    std::map<std::string, CommandPaletteItemRowView*> rows_;
-    std::vector<CommandPaletteItemRowView*> shown_;
+    CommandPaletteVirtualRows content_;
     std::optional<std::string> selected_;
     std::shared_ptr<ScrolledWindowScrollSurface> surface_;
     CommandPaletteScrollViewReference reference_;

@@ -158,7 +158,8 @@ void CommandPaletteView::showResultArea() {
         ports_ = nullptr;
     }
     if (ports_) ports_->setQuery(state_->query());
-    const bool hasItems = !state_->selectableItems().empty();
+    // The ids alone: the items themselves are copied out only when read.
+    const bool hasItems = !state_->selectableItemIDs().empty();
     results_.set_visible(!ports && hasItems);
     empty_.set_visible(!ports && !hasItems);
     if (!ports && !hasItems) {
