@@ -64,5 +64,25 @@ TEST(ApplicationWindowHotKeyTest, TheHotKeyHidesTheWindowAndBringsItBackActive) 
         << "in front, with the keyboard";
 }
 
+// The palette's hot key while the main window has the keyboard: the first
+// press shows the palette, and it stays. (The key's grab hands the keyboard
+// back to the main window for a moment, which is no user choosing it.)
+TEST(ApplicationWindowHotKeyTest, ThePaletteHotKeyShowsThePaletteOnTheFirstPress) {
+    TestDisplay::current().startWindowManager();
+    IsolatedTmux world;
+    RunningApplication application;
+    std::string window;
+    ASSERT_TRUE(iterateUntil([&] { return !(window = visibleMainWindow()).empty(); }, 20s));
+    ASSERT_TRUE(iterateUntil([&] { return xdotool({"getactivewindow"}).find(window) == 0; }, 10s));
+
+    auto palette = [] { return xdotool({"search", "--onlyvisible", "--name", "^Command Palette$"}); };
+    xdotool({"key", "super+k"});
+    ASSERT_TRUE(iterateUntil([&] { return !palette().empty(); }, 10s)) << "the first press shows the palette";
+    iterateFor(1s);
+    EXPECT_FALSE(palette().empty()) << "and it stays";
+    EXPECT_TRUE(iterateUntil([&] { return xdotool({"getactivewindow"}).find(palette()) == 0; }, 10s))
+        << "with the keyboard";
+}
+
 }  // namespace
 }  // namespace tavrin::testing

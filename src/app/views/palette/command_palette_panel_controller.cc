@@ -29,6 +29,7 @@ CommandPalettePanelController::CommandPalettePanelController(Dependencies depend
     panel_.property_is_active().signal_changed().connect([this] {
         if (panel_.is_active()) {
             // Became key.
+            hasBeenKey_ = true;
             isDismissing_ = false;
             keyRouter_->focusSearch();
         } else {
@@ -53,9 +54,13 @@ void CommandPalettePanelController::watchWindow(Gtk::Window& window) {
     if (&window == &panel_) return;
     std::weak_ptr<CommandPalettePanelController> weak = weak_from_this();
     // Another window of ours taking the focus ends the palette, once the
-    // change has been delivered.
+    // change has been delivered. Before the panel first has the keyboard, the
+    // window that had it only gets it back from the hot key's grab ending:
+    // nobody chose it.
     window.property_is_active().signal_changed().connect([weak, &window] {
         if (!window.is_active()) return;
+        auto self = weak.lock();
+        if (!self || !self->hasBeenKey_) return;
         Glib::signal_idle().connect_once([weak] {
             if (auto self = weak.lock()) self->requestDismissal();
         });
@@ -87,6 +92,7 @@ void CommandPalettePanelController::installContent(CommandPaletteActions actions
 
 void CommandPalettePanelController::show() {
     if (!root_) return;
+    if (!panel_.get_visible()) hasBeenKey_ = panel_.is_active();
     isDismissing_ = false;
     // A transparent margin needs a compositing manager.
     hasMargin_ = panel_.get_display()->is_composited();

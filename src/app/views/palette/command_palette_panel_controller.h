@@ -80,6 +80,8 @@ private:
     CommandPaletteWindowRoot* root_ = nullptr;
     std::function<void()> onDismiss_;
     bool isDismissing_ = false;
+    // The panel has had the keyboard since it was last shown.
+    bool hasBeenKey_ = false;
     bool hasMargin_ = false;
     std::vector<ScopedConnection> connections_;
 };
