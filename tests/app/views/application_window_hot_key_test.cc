@@ -47,13 +47,26 @@ private:
     GPid pid_ = -1;
 };
 
+// The application started in a world of its own, its main window shown and
+// holding the keyboard.
+class ApplicationInFront {
+public:
+    bool started() {
+        std::string window;
+        return iterateUntil([&] { return !(window = visibleMainWindow()).empty(); }, 20s) &&
+               iterateUntil([&] { return xdotool({"getactivewindow"}).find(window) == 0; }, 10s);
+    }
+
+private:
+    // The window manager runs before the application starts.
+    bool managed_ = (TestDisplay::current().startWindowManager(), true);
+    IsolatedTmux world_;
+    RunningApplication application_;
+};
+
 TEST(ApplicationWindowHotKeyTest, TheHotKeyHidesTheWindowAndBringsItBackActive) {
-    TestDisplay::current().startWindowManager();
-    IsolatedTmux world;
-    RunningApplication application;
-    std::string window;
-    ASSERT_TRUE(iterateUntil([&] { return !(window = visibleMainWindow()).empty(); }, 20s));
-    ASSERT_TRUE(iterateUntil([&] { return xdotool({"getactivewindow"}).find(window) == 0; }, 10s));
+    ApplicationInFront application;
+    ASSERT_TRUE(application.started());
 
     xdotool({"key", "ctrl+alt+space"});
     ASSERT_TRUE(iterateUntil([] { return visibleMainWindow().empty(); }, 10s)) << "the hot key hides the window";
@@ -68,12 +81,8 @@ TEST(ApplicationWindowHotKeyTest, TheHotKeyHidesTheWindowAndBringsItBackActive) 
 // press shows the palette, and it stays. (The key's grab hands the keyboard
 // back to the main window for a moment, which is no user choosing it.)
 TEST(ApplicationWindowHotKeyTest, ThePaletteHotKeyShowsThePaletteOnTheFirstPress) {
-    TestDisplay::current().startWindowManager();
-    IsolatedTmux world;
-    RunningApplication application;
-    std::string window;
-    ASSERT_TRUE(iterateUntil([&] { return !(window = visibleMainWindow()).empty(); }, 20s));
-    ASSERT_TRUE(iterateUntil([&] { return xdotool({"getactivewindow"}).find(window) == 0; }, 10s));
+    ApplicationInFront application;
+    ASSERT_TRUE(application.started());
 
     auto palette = [] { return xdotool({"search", "--onlyvisible", "--name", "^Command Palette$"}); };
     xdotool({"key", "super+k"});
