@@ -45,7 +45,7 @@ public:
         std::shared_ptr<CommandPalettePanel> palettePanel;
         StatusItemFactory makeStatusItem;
         // Paces the popover height's writes; none writes each change at once.
-        std::shared_ptr<MainLoopRuntime> runtime;
+        std::shared_ptr<MainLoopRuntime> runtime = nullptr;
     };
 
     explicit AppDelegate(Dependencies dependencies);

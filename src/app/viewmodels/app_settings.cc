@@ -15,7 +15,7 @@ struct ChangeOutcome {
     std::string error;
 };
 
-AsyncTask runLoginItemChange(std::shared_ptr<AppSettings> self, std::shared_ptr<LoginItemService> service,
+AsyncTask runLoginItemChange([[maybe_unused]] std::shared_ptr<AppSettings> self, std::shared_ptr<LoginItemService> service,
                              std::shared_ptr<MainLoopRuntime> runtime, bool enabled,
                              std::function<void(const ChangeOutcome&)> finish) {
     auto changing = inBackground(*runtime, [service, enabled] {

@@ -17,7 +17,7 @@ struct MenuItemDescriptor {
     std::function<void()> action;
     bool enabled = true;
     bool separator = false;
-    std::vector<MenuItemDescriptor> submenu;
+    std::vector<MenuItemDescriptor> submenu = {};
 
     static MenuItemDescriptor makeSeparator() {
         MenuItemDescriptor item;

@@ -22,12 +22,9 @@ public:
 
     // Stores `value`; notifies only when it differs from the current one.
     void set(Value value) {
-        if (value == value_) {
-            value_ = std::move(value);
-            return;
-        }
+        const bool changed = !(value_ == value);
         value_ = std::move(value);
-        changed_.emit();
+        if (changed) changed_.emit();
     }
 
     // Changes the value in place and always notifies.

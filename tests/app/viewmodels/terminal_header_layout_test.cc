@@ -51,7 +51,9 @@ TEST(TerminalHeaderLayoutTest, EachDensityShowsItsElements) {
         EXPECT_EQ(TerminalHeaderLayout::identityTooltip(command, row.density), row.tooltip);
         EXPECT_EQ(layout.showsOpenInLabel, row.openInLabel);
         EXPECT_EQ(layout.showsCommandLine, row.commandLine);
-        if (row.commandLine) EXPECT_EQ(layout.commandLineMaxWidth, row.commandLineWidth);
+        if (row.commandLine) {
+            EXPECT_EQ(layout.commandLineMaxWidth, row.commandLineWidth);
+        }
         EXPECT_EQ(layout.showsSpacer, row.spacer);
     }
 }

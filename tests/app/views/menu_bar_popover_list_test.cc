@@ -178,8 +178,12 @@ TEST_F(PopoverListTest, ChipsScrollBesideTheSortButtonWhichCyclesTheStoredOrder)
         click(centreOf(sort));
         iterateFor(60ms);
         cycle.emplace_back(sort.title(), settings->stringValue("menuBarCommandSortOrder").value_or("?"));
-        if (i == 0) EXPECT_EQ(onScreen(), "api|db|web");
-        if (i == 1) EXPECT_EQ(onScreen(), "web|db|api");
+        if (i == 0) {
+            EXPECT_EQ(onScreen(), "api|db|web");
+        }
+        if (i == 1) {
+            EXPECT_EQ(onScreen(), "web|db|api");
+        }
     }
     EXPECT_EQ(cycle, (std::vector<std::pair<std::string, std::string>>{
                          {"A\u2013Z", "nameAscending"}, {"Z\u2013A", "nameDescending"}, {"Custom", "custom"}}));
