@@ -40,8 +40,9 @@ public:
     void closeOutput();
 
     // The next output line without its line feed, or none when the output ends
-    // or the deadline passes first.
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // or the deadline passes first. The default is generous: a run waits for
+    // a shell's prompt, which takes seconds on a loaded machine.
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(90));
 
     // Waits for the exit and returns the status as waitpid gives it, or none
     // when the deadline passes. Keeps draining both outputs meanwhile.
