@@ -216,6 +216,17 @@ protected:
 
     bool settled() const { return !readyVersions.empty() || !aborts.empty(); }
 
+    // A new updater once its check has settled, the records of earlier ones cleared.
+    std::unique_ptr<FeedSoftwareUpdater> checkedUpdater() {
+        readyVersions.clear();
+        aborts.clear();
+        testing::clearCapturedLogEntries();
+        auto updater = makeUpdater();
+        updater->checkForUpdates();
+        EXPECT_TRUE(main.runUntil([&] { return settled(); }));
+        return updater;
+    }
+
     testing::TempDir dir;
     std::filesystem::path root = dir / "install" / "Tavrin";
     std::filesystem::path staging = dir / "cache" / "tavrin" / "update";
@@ -315,12 +326,7 @@ TEST_F(FeedSoftwareUpdaterTest, BadInputLeavesTheTreeUntouchedIdleAndLogged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare();
-        readyVersions.clear();
-        aborts.clear();
-        testing::clearCapturedLogEntries();
-        auto updater = makeUpdater();
-        updater->checkForUpdates();
-        ASSERT_TRUE(main.runUntil([&] { return settled(); }));
+        auto updater = checkedUpdater();
         EXPECT_EQ(readyVersions, std::vector<std::string>{});
         EXPECT_EQ(aborts.size(), 1u);
         EXPECT_EQ(treeMark(), "old");
@@ -454,67 +460,36 @@ TEST_F(FeedSoftwareUpdaterTest, InASharedPrefixOnlyTheListedFilesChange) {
     EXPECT_EQ(without(snapshot(root), ours), before) << "byte for byte, links and folders too";
 }
 
-TEST_F(FeedSoftwareUpdaterTest, APrefixWithoutAListOfItsFilesIsRefusedBeforeAnyDownload) {
+// A prefix without a list of Tavrin's files is refused before anything is
+// downloaded; an installation that cannot complete is refused or undone. Either
+// way every file stays as it was, the list too, and the reason is logged.
+TEST_F(FeedSoftwareUpdaterTest, RefusedOrFailedUpdatesChangeNothing) {
     namespace fs = std::filesystem;
+    const fs::path list = root / InstallManifest::kPath;
     struct Case {
         const char* name;
         std::function<void()> prepare;
+        bool downloaded;  // refused only when installing
         std::string reason;
     };
     std::vector<Case> cases{
-        {"no list", [&] { fs::remove(root / InstallManifest::kPath); },
+        {"no list", [&] { fs::remove(list); }, false,
          "Tavrin does not update itself in " + root.string() + ": there is no list of the files it installed there "
          "(share/tavrin/installed-files), and it replaces nothing it did not install. Install it with `make install`, "
          "or update it the way it was installed."},
         {"a link in the list's place",
          [&] {
-             testing::writeTextFile(dir / "list", "bin/tavrin\n");
-             fs::create_symlink(dir / "list", root / InstallManifest::kPath);
+             testing::writeTextFile(dir / "list", testing::readTextFile(list));
+             fs::remove(list);
+             fs::create_symlink(dir / "list", list);
          },
-         "there is no list of the files it installed"},
-        {"a list naming a path outside",
-         [&] { testing::writeTextFile(root / InstallManifest::kPath, "bin/tavrin\nbin/../../../.bashrc\n"); },
-         "names a path outside its folder: bin/../../../.bashrc"},
-        {"a list naming an absolute path", [&] { testing::writeTextFile(root / InstallManifest::kPath, "/etc/passwd\n"); },
+         false, "there is no list of the files it installed"},
+        {"a list naming a path outside", [&] { testing::writeTextFile(list, "bin/tavrin\nbin/../../../.bashrc\n"); },
+         false, "names a path outside its folder: bin/../../../.bashrc"},
+        {"a list naming an absolute path", [&] { testing::writeTextFile(list, "/etc/passwd\n"); }, false,
          "names a path outside its folder: /etc/passwd"},
-    };
-    publish("2.0", archive, key);
-    addOtherFiles(root);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        installTree("old", root);
-        fs::remove(root / InstallManifest::kPath);
-        c.prepare();
-        auto before = snapshot(root);
-        aborts.clear();
-        testing::clearCapturedLogEntries();
-        auto updater = makeUpdater();
-        updater->checkForUpdates();
-        ASSERT_TRUE(main.runUntil([&] { return settled(); }));
-        EXPECT_EQ(readyVersions, std::vector<std::string>{});
-        ASSERT_EQ(aborts.size(), 1u);
-        EXPECT_NE(aborts[0].find(c.reason), std::string::npos) << aborts[0];
-        auto entries = testing::capturedLogEntries();
-        ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0].message, "Update failed: " + aborts[0]);
-        EXPECT_FALSE(fs::exists(staging)) << "nothing was downloaded";
-        EXPECT_EQ(snapshot(root), before);
-    }
-}
-
-// A refused or failed installation leaves every file as it was, the list too.
-TEST_F(FeedSoftwareUpdaterTest, AnInstallationThatCannotCompleteChangesNothing) {
-    namespace fs = std::filesystem;
-    struct Case {
-        const char* name;
-        std::function<void()> prepare;
-        std::string reason;
-    };
-    std::vector<Case> cases{
         {"the update brings a file of the same name as one it did not install",
-         [&] {
-             testing::writeTextFile(root / InstallManifest::kPath, "bin/tavrin\nshare/tavrin/tavrin.css\n");
-         },
+         [&] { testing::writeTextFile(list, "bin/tavrin\nshare/tavrin/tavrin.css\n"); }, true,
          "The update would replace " + (root / "bin" / "tavrin-mcp").string() + ", which Tavrin did not install."},
         // Found only half-way: the programs are replaced by then and go back.
         {"a folder of the update cannot be made",
@@ -522,25 +497,30 @@ TEST_F(FeedSoftwareUpdaterTest, AnInstallationThatCannotCompleteChangesNothing) 
              fs::remove_all(root / "share/tavrin/mcp");
              testing::writeTextFile(root / "share/tavrin/mcp", "a file where a folder goes");
          },
-         "The file “mcp” couldn’t be created: Not a directory."},
+         true, "The file “mcp” couldn’t be created: Not a directory."},
     };
     publish("2.0", archive, key);
     addOtherFiles(root);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        fs::remove(list);
         installTree("old", root, {"share/tavrin/retired.css"});
         c.prepare();
         auto before = snapshot(root);
-        readyVersions.clear();
-        aborts.clear();
-        auto updater = makeUpdater();
-        updater->checkForUpdates();
-        ASSERT_TRUE(main.runUntil([&] { return settled(); }));
-        ASSERT_EQ(readyVersions, std::vector<std::string>{"2.0"});
-        install();
-        ASSERT_TRUE(main.runUntil([&] { return !aborts.empty() || !relaunched.empty(); }));
+        auto updater = checkedUpdater();
+        if (c.downloaded) {
+            ASSERT_EQ(readyVersions, std::vector<std::string>{"2.0"});
+            install();
+            ASSERT_TRUE(main.runUntil([&] { return !aborts.empty() || !relaunched.empty(); }));
+        } else {
+            EXPECT_EQ(readyVersions, std::vector<std::string>{});
+            EXPECT_FALSE(fs::exists(staging)) << "nothing was downloaded";
+        }
         ASSERT_EQ(aborts.size(), 1u);
         EXPECT_NE(aborts[0].find(c.reason), std::string::npos) << aborts[0];
+        auto entries = testing::capturedLogEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].message, "Update failed: " + aborts[0]);
         EXPECT_TRUE(relaunched.empty());
         EXPECT_EQ(snapshot(root), before);
     }
