@@ -3,6 +3,7 @@
 #include "app/favicon_cache_fixture.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include "app/utilities/image_data.h"
 #include "support/app/sample_images.h"
@@ -206,6 +207,41 @@ TEST_F(FaviconCacheTest, AStoppedCommandKeepsItsIconAndADeletedOneIsForgotten) {
     EXPECT_TRUE(cache->consumeChangedFavicons().empty());
     EXPECT_TRUE(cache->consumeRemovedFaviconCommandIDs().empty());
     EXPECT_EQ(cache->favicon(id, {}, Timestamp(base + 3)), png);
+}
+
+// The icon files are read again at every start: only a regular file, not
+// linked, within the byte bound and holding an image within the size bound
+// counts; anything else is no icon, at once.
+TEST_F(FaviconCacheTest, AtStartOnlyARegularFileOfABoundedImageIsAnIcon) {
+    namespace fs = std::filesystem;
+    std::string png = pngBytes();
+    testing::writeTextFile(dir / "elsewhere.png", png);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> place;
+        bool isIcon;
+    };
+    std::vector<Case> cases{
+        {"a PNG", [&](const fs::path& file) { testing::writeTextFile(file, png); }, true},
+        {"an SVG at the byte bound", [](const fs::path& file) { testing::writeTextFile(file, testing::svgBytes(2'000'000)); }, true},
+        {"an SVG over the byte bound", [](const fs::path& file) { testing::writeTextFile(file, testing::svgBytes(2'000'001)); }, false},
+        {"a small PNG of a 10000x10000 image",
+         [](const fs::path& file) { testing::writeTextFile(file, testing::vastPngBytes(10000, 10000)); }, false},
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, false},
+        {"a link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, false},
+        {"a link to a PNG elsewhere", [&](const fs::path& file) { fs::create_symlink(dir / "elsewhere.png", file); }, false},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }, false},
+    };
+    fs::create_directories(paths.faviconsDirectory());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Uuid command = Uuid::random();
+        c.place(iconFile(command));
+        FaviconCache started(paths, fetcher, 900, 30, [this] { return Timestamp(clockSeconds.load()); });
+        auto answer = started.favicon(command, {}, Timestamp(base));
+        EXPECT_EQ(answer.has_value(), c.isIcon);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(iconFile(command)))) << "nothing is removed";
+    }
 }
 
 }  // namespace

@@ -114,15 +114,23 @@ TEST_F(FaviconFetchTest, BadAnswersKeepThePreviousIcon) {
 }
 
 TEST_F(FaviconFetchTest, BodiesThatAreNoImageOrTooLargeAreNoIcon) {
-    server.setReply("/", {200, "<link rel=icon href=/text.ico><link rel=icon href=/huge.png><link rel=icon href=/ok.ico>", {}, {}});
+    server.setReply("/", {200, "<link rel=icon href=/text.ico><link rel=icon href=/huge.png>"
+                               "<link rel=icon href=/vast.png><link rel=icon href=/vast.gif><link rel=icon href=/ok.ico>",
+                          {}, {}});
     server.setReply("/text.ico", {200, "<html>not found</html>", {}, {}});
     std::string huge = pngBytes();
     huge += std::string(2'000'001, '\0');
     server.setReply("/huge.png", {200, huge, {}, {}});
+    // Small bodies of huge images: refused before they are decoded.
+    server.setReply("/vast.png", {200, testing::vastPngBytes(10000, 10000), {}, {}});
+    server.setReply("/vast.gif", {200, testing::vastGifBytes(10000, 10000), {}, {}});
     std::string ico = testing::icoBytes();
     server.setReply("/ok.ico", {200, ico, {}, {}});
     ask(0);
     EXPECT_EQ(cache->consumeChangedFavicons(), (std::map<Uuid, std::string>{{id, ico}}));
+    EXPECT_EQ(server.requestCount("/vast.png"), 1u);
+    EXPECT_EQ(server.requestCount("/vast.gif"), 1u);
+    EXPECT_EQ(readTextFile(iconFile(id)), ico);
 }
 
 TEST_F(FaviconFetchTest, AFaviconsFolderThatCannotBeWrittenDropsTheFetchAndKeepsTheOldFile) {

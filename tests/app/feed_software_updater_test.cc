@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/services/feed_software_updater.h"
+#include "app/services/install_manifest.h"
 #include "app/services/process_runner.h"
 #include "app/services/update_feed.h"
 #include "core/executable_file.h"
@@ -146,8 +149,8 @@ protected:
     void SetUp() override {
         testing::captureLogEntries();
         testing::clearCapturedLogEntries();
-        installTree("old", root);
-        installTree("new", dir / "release");
+        installTree("old", root, {"share/tavrin/retired.css"});
+        installTree("new", dir / "release", {"share/tavrin/mcp/skills/tavrin/SKILL.md"});
         auto packed = ProcessRunner::run("/usr/bin/tar", {"-czf", (dir / "release.tar.gz").string(), "-C",
                                                           (dir / "release").string(), "."});
         ASSERT_EQ(packed.terminationStatus, 0) << packed.standardError;
@@ -155,12 +158,21 @@ protected:
         defaults->setValue(FeedSoftwareUpdater::kFeedURLKey, server.url("feed.json"));
     }
 
-    static void installTree(const std::string& mark, const std::filesystem::path& root) {
-        std::filesystem::create_directories(root / "bin");
-        std::filesystem::create_directories(root / "share" / "tavrin");
-        testing::writeTextFile(root / "bin" / "tavrin", "#!/bin/sh\necho " + mark + "\n");
-        std::filesystem::permissions(root / "bin" / "tavrin", std::filesystem::perms::owner_all);
-        testing::writeTextFile(root / "share" / "tavrin" / "tavrin.css", mark);
+    // An install as `make install` leaves it: the programs, resources and the
+    // list of them all.
+    static void installTree(const std::string& mark, const std::filesystem::path& root,
+                            const std::vector<std::string>& moreFiles = {}) {
+        std::vector<std::string> files{"bin/tavrin", "bin/tavrin-mcp", "share/tavrin/tavrin.css"};
+        files.insert(files.end(), moreFiles.begin(), moreFiles.end());
+        std::string list;
+        for (const auto& file : files) {
+            std::filesystem::create_directories((root / file).parent_path());
+            bool program = file.starts_with("bin/");
+            testing::writeTextFile(root / file, program ? "#!/bin/sh\necho " + mark + "\n" : mark);
+            if (program) std::filesystem::permissions(root / file, std::filesystem::perms::owner_all);
+            list += file + "\n";
+        }
+        testing::writeTextFile(root / InstallManifest::kPath, list);
     }
 
     std::string treeMark() const { return testing::readTextFile(root / "share" / "tavrin" / "tavrin.css"); }
@@ -182,6 +194,7 @@ protected:
         configuration.publicKey = key.publicKey();
         configuration.currentVersion = "1.4.2";
         configuration.installRoot = root;
+        configuration.stagingDirectory = staging;
         configuration.certificateAuthorities = server.certificate();
         configuration.maximumArchiveBytes = 1024 * 1024;
         configuration.timeout = 30s;
@@ -203,8 +216,20 @@ protected:
 
     bool settled() const { return !readyVersions.empty() || !aborts.empty(); }
 
+    // A new updater once its check has settled, the records of earlier ones cleared.
+    std::unique_ptr<FeedSoftwareUpdater> checkedUpdater() {
+        readyVersions.clear();
+        aborts.clear();
+        testing::clearCapturedLogEntries();
+        auto updater = makeUpdater();
+        updater->checkForUpdates();
+        EXPECT_TRUE(main.runUntil([&] { return settled(); }));
+        return updater;
+    }
+
     testing::TempDir dir;
     std::filesystem::path root = dir / "install" / "Tavrin";
+    std::filesystem::path staging = dir / "cache" / "tavrin" / "update";
     HttpsServer server{dir / "served"};
     SigningKey key;
     std::string archive;
@@ -235,8 +260,13 @@ TEST_F(FeedSoftwareUpdaterTest, ANewerSignedVersionBecomesReadyAndInstallsWithAR
     EXPECT_EQ(relaunched, std::vector<std::filesystem::path>{root / "bin" / "tavrin"});
     EXPECT_EQ(treeMark(), "new");
     EXPECT_TRUE(isExecutableFile(root / "bin" / "tavrin"));
-    // Nothing of the staging is left beside the tree.
+    EXPECT_EQ(testing::readTextFile(root / "share/tavrin/mcp/skills/tavrin/SKILL.md"), "new");
+    EXPECT_FALSE(std::filesystem::exists(root / "share/tavrin/retired.css")) << "installed before, not any more";
+    EXPECT_EQ(testing::readTextFile(root / InstallManifest::kPath),
+              "bin/tavrin\nbin/tavrin-mcp\nshare/tavrin/mcp/skills/tavrin/SKILL.md\nshare/tavrin/tavrin.css\n");
+    // Nothing is left beside the tree, nor in the staging folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.parent_path()), {}), 1);
+    EXPECT_FALSE(std::filesystem::exists(staging));
 }
 
 // Quitting installs a waiting update in place, with no relaunch, once.
@@ -253,6 +283,7 @@ TEST_F(FeedSoftwareUpdaterTest, QuittingInstallsAReadyUpdateWithoutARelaunch) {
     EXPECT_EQ(treeMark(), "new");
     EXPECT_TRUE(isExecutableFile(root / "bin" / "tavrin"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.parent_path()), {}), 1);
+    EXPECT_FALSE(std::filesystem::exists(staging));
     main.runUntil([] { return false; }, 200ms);
     EXPECT_EQ(relaunched, std::vector<std::filesystem::path>{});
 
@@ -295,12 +326,7 @@ TEST_F(FeedSoftwareUpdaterTest, BadInputLeavesTheTreeUntouchedIdleAndLogged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.prepare();
-        readyVersions.clear();
-        aborts.clear();
-        testing::clearCapturedLogEntries();
-        auto updater = makeUpdater();
-        updater->checkForUpdates();
-        ASSERT_TRUE(main.runUntil([&] { return settled(); }));
+        auto updater = checkedUpdater();
         EXPECT_EQ(readyVersions, std::vector<std::string>{});
         EXPECT_EQ(aborts.size(), 1u);
         EXPECT_EQ(treeMark(), "old");
@@ -320,7 +346,7 @@ TEST_F(FeedSoftwareUpdaterTest, AnArchiveChangedWhileItWaitedIsNotInstalled) {
     ASSERT_EQ(readyVersions.size(), 1u);
 
     // Whatever waits in the staging folder is checked again before it runs.
-    auto staged = root.parent_path() / ".Tavrin.update" / "update.tar.gz";
+    auto staged = staging / "update.tar.gz";
     ASSERT_TRUE(fileExists(staged));
     auto bytes = readFile(staged);
     bytes[bytes.size() / 3] ^= 0x01;
@@ -369,6 +395,135 @@ TEST_F(FeedSoftwareUpdaterTest, WithoutKeyFeedOrAWritableTreeNoCheckStarts) {
 
     defaults->setValue(FeedSoftwareUpdater::kAutomaticChecksKey, false);
     EXPECT_FALSE(makeUpdater()->automaticallyChecksForUpdates());
+}
+
+// Everything under a folder as (kind, bytes or link target, permissions), by path.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        auto status = it->symlink_status();
+        std::string value = std::to_string(static_cast<int>(status.type())) + " " +
+                            std::to_string(static_cast<int>(status.permissions())) + " ";
+        if (fs::is_symlink(status)) value += fs::read_symlink(it->path()).string();
+        else if (fs::is_regular_file(status)) value += testing::readTextFile(it->path());
+        entries[it->path().lexically_relative(folder).string()] = value;
+    }
+    return entries;
+}
+
+// A prefix shared with other programs and the default data folder, as ~/.local is.
+void addOtherFiles(const std::filesystem::path& prefix) {
+    namespace fs = std::filesystem;
+    for (const auto& [file, bytes] : std::map<std::string, std::string>{
+             {"bin/other-tool", "#!/bin/sh\n"},
+             {"share/Tavrin/commands.json", "[]"},
+             {"share/Tavrin/Logs/A.log", "a run's output\n"},
+             {"share/tavrin/notes-of-the-user.txt", "mine"},
+             {"share/applications/other.desktop", "[Desktop Entry]\n"},
+             {"lib/python3/site.py", "print()\n"},
+             {".hidden", "x"}}) {
+        fs::create_directories((prefix / file).parent_path());
+        testing::writeTextFile(prefix / file, bytes);
+    }
+    fs::create_directories(prefix / "share" / "empty");
+    fs::create_symlink("/usr/bin/python3", prefix / "bin" / "python");
+}
+
+std::map<std::string, std::string> without(std::map<std::string, std::string> entries,
+                                            const std::vector<std::string>& prefixes) {
+    std::erase_if(entries, [&](const auto& entry) {
+        return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return entry.first.starts_with(p); });
+    });
+    return entries;
+}
+
+TEST_F(FeedSoftwareUpdaterTest, InASharedPrefixOnlyTheListedFilesChange) {
+    addOtherFiles(root);
+    // Ours, before or after: the programs, the list and share/tavrin's files but the user's note.
+    const std::vector<std::string> ours{"bin/tavrin", "bin/tavrin-mcp", "share/tavrin/tavrin.css", "share/tavrin/retired.css",
+                                        "share/tavrin/mcp", "share/tavrin/installed-files"};
+    auto before = without(snapshot(root), ours);
+    ASSERT_TRUE(before.contains("share/Tavrin/Logs/A.log"));
+
+    publish("2.0", archive, key);
+    auto updater = makeUpdater();
+    updater->checkForUpdates();
+    ASSERT_TRUE(main.runUntil([&] { return settled(); }));
+    ASSERT_EQ(aborts, std::vector<std::string>{});
+    install();
+    ASSERT_TRUE(main.runUntil([&] { return !relaunched.empty() || !aborts.empty(); }));
+    EXPECT_EQ(aborts, std::vector<std::string>{});
+    EXPECT_EQ(treeMark(), "new");
+    EXPECT_EQ(testing::readTextFile(root / "bin" / "tavrin-mcp"), "#!/bin/sh\necho new\n");
+    EXPECT_FALSE(std::filesystem::exists(root / "share/tavrin/retired.css"));
+    EXPECT_EQ(without(snapshot(root), ours), before) << "byte for byte, links and folders too";
+}
+
+// A prefix without a list of Tavrin's files is refused before anything is
+// downloaded; an installation that cannot complete is refused or undone. Either
+// way every file stays as it was, the list too, and the reason is logged.
+TEST_F(FeedSoftwareUpdaterTest, RefusedOrFailedUpdatesChangeNothing) {
+    namespace fs = std::filesystem;
+    const fs::path list = root / InstallManifest::kPath;
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        bool downloaded;  // refused only when installing
+        std::string reason;
+    };
+    std::vector<Case> cases{
+        {"no list", [&] { fs::remove(list); }, false,
+         "Tavrin does not update itself in " + root.string() + ": there is no list of the files it installed there "
+         "(share/tavrin/installed-files), and it replaces nothing it did not install. Install it with `make install`, "
+         "or update it the way it was installed."},
+        {"a link in the list's place",
+         [&] {
+             testing::writeTextFile(dir / "list", testing::readTextFile(list));
+             fs::remove(list);
+             fs::create_symlink(dir / "list", list);
+         },
+         false, "there is no list of the files it installed"},
+        {"a list naming a path outside", [&] { testing::writeTextFile(list, "bin/tavrin\nbin/../../../.bashrc\n"); },
+         false, "names a path outside its folder: bin/../../../.bashrc"},
+        {"a list naming an absolute path", [&] { testing::writeTextFile(list, "/etc/passwd\n"); }, false,
+         "names a path outside its folder: /etc/passwd"},
+        {"the update brings a file of the same name as one it did not install",
+         [&] { testing::writeTextFile(list, "bin/tavrin\nshare/tavrin/tavrin.css\n"); }, true,
+         "The update would replace " + (root / "bin" / "tavrin-mcp").string() + ", which Tavrin did not install."},
+        // Found only half-way: the programs are replaced by then and go back.
+        {"a folder of the update cannot be made",
+         [&] {
+             fs::remove_all(root / "share/tavrin/mcp");
+             testing::writeTextFile(root / "share/tavrin/mcp", "a file where a folder goes");
+         },
+         true, "The file “mcp” couldn’t be created: Not a directory."},
+    };
+    publish("2.0", archive, key);
+    addOtherFiles(root);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(list);
+        installTree("old", root, {"share/tavrin/retired.css"});
+        c.prepare();
+        auto before = snapshot(root);
+        auto updater = checkedUpdater();
+        if (c.downloaded) {
+            ASSERT_EQ(readyVersions, std::vector<std::string>{"2.0"});
+            install();
+            ASSERT_TRUE(main.runUntil([&] { return !aborts.empty() || !relaunched.empty(); }));
+        } else {
+            EXPECT_EQ(readyVersions, std::vector<std::string>{});
+            EXPECT_FALSE(fs::exists(staging)) << "nothing was downloaded";
+        }
+        ASSERT_EQ(aborts.size(), 1u);
+        EXPECT_NE(aborts[0].find(c.reason), std::string::npos) << aborts[0];
+        auto entries = testing::capturedLogEntries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].message, "Update failed: " + aborts[0]);
+        EXPECT_TRUE(relaunched.empty());
+        EXPECT_EQ(snapshot(root), before);
+    }
 }
 
 }  // namespace

@@ -13,8 +13,14 @@ namespace tavrin {
 // only when they are the same decoded image.
 class FaviconImage {
 public:
-    // The bytes as an image (PNG, ICO, SVG, ... through gdk-pixbuf's loaders);
-    // none when they do not decode. Needs no display.
+    // No side of a kept image is longer than this.
+    static constexpr int kMaximumSide = 256;
+
+    // The bytes as an image, or none. Only the usual favicon formats are read
+    // (PNG, ICO, GIF, JPEG, BMP, SVG, through gdk-pixbuf's loaders), and the
+    // size is known before any pixel is: an SVG larger than kMaximumSide is
+    // drawn at that size, a larger bitmap is refused, so a small file never
+    // becomes a huge image. Needs no display; safe on any thread.
     static std::optional<FaviconImage> decode(std::string_view bytes);
 
     GdkPixbuf* pixbuf() const { return pixbuf_.get(); }

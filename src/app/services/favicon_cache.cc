@@ -1,11 +1,9 @@
 #include "app/services/favicon_cache.h"
 
-#include <limits>
-#include <sys/stat.h>
-
 #include "app/utilities/favicon_html_parser.h"
 #include "app/utilities/image_data.h"
 #include "app/utilities/web_url.h"
+#include "core/bounded_file_read.h"
 #include "core/file_error.h"
 #include "core/file_system.h"
 #include "core/text.h"
@@ -13,17 +11,8 @@
 namespace tavrin {
 namespace {
 
-constexpr Timestamp kDistantPast(-std::numeric_limits<double>::infinity());
-
 double secondsBetween(Timestamp earlier, Timestamp later) {
     return later.secondsSinceReference() - earlier.secondsSinceReference();
-}
-
-Timestamp modificationTime(const std::filesystem::path& file) {
-    struct stat attributes {};
-    if (::stat(file.c_str(), &attributes) != 0) return kDistantPast;
-    return Timestamp::fromUnixSeconds(static_cast<double>(attributes.st_mtim.tv_sec) +
-                                      static_cast<double>(attributes.st_mtim.tv_nsec) / 1e9);
 }
 
 }  // namespace
@@ -130,15 +119,11 @@ std::vector<std::string> FaviconCache::commonIconURLs(const std::string& rootURL
 
 const FaviconCache::Entry* FaviconCache::entry(const Uuid& commandID) {
     if (auto it = entries_.find(commandID); it != entries_.end()) return &it->second;
-    auto file = paths_.faviconFile(commandID);
-    std::string data;
-    try {
-        data = readFile(file);
-    } catch (const FileError&) {
-        return nullptr;
-    }
-    if (!ImageData::decodes(data)) return nullptr;
-    return &entries_.insert_or_assign(commandID, Entry{std::move(data), modificationTime(file)}).first->second;
+    // Anyone who can write the folder could leave a FIFO, a device link or a
+    // huge file in an icon's place.
+    auto stored = readBoundedRegularFile(paths_.faviconFile(commandID), kMaximumIconBytes);
+    if (!stored || !ImageData::decodes(stored->bytes)) return nullptr;
+    return &entries_.insert_or_assign(commandID, Entry{std::move(stored->bytes), stored->modifiedAt}).first->second;
 }
 
 void FaviconCache::startRefresh(const Uuid& commandID, const std::vector<DetectedEndpoint>& endpoints, Timestamp now) {

@@ -22,8 +22,11 @@ namespace tavrin {
 // The favicon of the web server a running command announced: fetched in the
 // background from the loopback host, kept per command in memory and in
 // "Favicons/<ID>.image" (the bytes exactly as served), and handed out as raw
-// bytes. Answers every call from memory (or the command's file) at once; icons
-// written or removed by background refreshes wait in two queues until drained.
+// bytes. Only bytes that FaviconImage decodes within its bounds count as an
+// icon, fetched or read from a file; a file is read only when it is a regular
+// file of at most kMaximumIconBytes. Answers every call from memory (or the
+// command's file) at once; icons written or removed by background refreshes
+// wait in two queues until drained.
 //
 // Every public call is serialized; a refresh runs on a worker thread and holds
 // the lock only between its requests, re-checking before it stores anything

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <glibmm/base64.h>
+#include <glibmm/miscutils.h>
 
 #include "app/services/https_download.h"
+#include "app/services/install_manifest.h"
 #include "app/services/process_runner.h"
 #include "app/services/software_update_error.h"
 #include "app/services/update_build_configuration.h"
@@ -32,6 +34,7 @@ FeedSoftwareUpdater::Configuration FeedSoftwareUpdater::applicationConfiguration
     std::error_code error;
     auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) configuration.installRoot = executable.parent_path().parent_path();
+    configuration.stagingDirectory = std::filesystem::path(Glib::get_user_cache_dir()) / "tavrin" / "update";
     configuration.postToMain = std::move(postToMain);
     configuration.relaunch = [](const std::filesystem::path& program) {
         std::string path = program.string();
@@ -63,7 +66,7 @@ bool FeedSoftwareUpdater::isAvailable() const {
     if (!feed || !feed->starts_with("https://")) return false;
     const auto& root = configuration_.installRoot;
     if (!root.is_absolute() || isUnder(root.lexically_normal(), "/usr")) return false;
-    return ::access(root.c_str(), W_OK) == 0 && ::access(root.parent_path().c_str(), W_OK) == 0;
+    return configuration_.stagingDirectory.is_absolute() && ::access(root.c_str(), W_OK) == 0;
 }
 
 bool FeedSoftwareUpdater::canCheckForUpdates() const {
@@ -80,14 +83,9 @@ void FeedSoftwareUpdater::checkForUpdates() {
     worker_.post([this] { check(); });
 }
 
-std::filesystem::path FeedSoftwareUpdater::stagingDirectory() const {
-    // Beside the tree, on its file system, so that the swap is two renames.
-    const auto& root = configuration_.installRoot;
-    return root.parent_path() / ("." + root.filename().string() + ".update");
-}
-
 void FeedSoftwareUpdater::check() {
     try {
+        InstallManifest::read(configuration_.installRoot);  // nothing is fetched for a prefix it may not change
         auto url = configuration_.defaults->stringValue(kFeedURLKey).value_or("");
         auto feed = UpdateFeed::parse(downloadHttps(url, configuration_.maximumFeedBytes,
                                                     configuration_.certificateAuthorities, configuration_.timeout));
@@ -105,7 +103,7 @@ void FeedSoftwareUpdater::check() {
                                    feed.signature)) {
             throw SoftwareUpdateError("The update archive's signature is not valid.");
         }
-        auto staging = stagingDirectory();
+        const auto& staging = configuration_.stagingDirectory;
         std::error_code ignored;
         std::filesystem::remove_all(staging, ignored);
         createDirectories(staging, 0700);
@@ -145,7 +143,7 @@ void FeedSoftwareUpdater::install(Pending pending) {
             }
             if (callbacks.willInstallUpdate) callbacks.willInstallUpdate(UpdateItem{version});
         });
-        replaceInstallTree(pending);
+        replaceInstalledFiles(pending);
 
         configuration_.postToMain([this] {
             {
@@ -160,14 +158,16 @@ void FeedSoftwareUpdater::install(Pending pending) {
     }
 }
 
-void FeedSoftwareUpdater::replaceInstallTree(const Pending& pending) {
+void FeedSoftwareUpdater::replaceInstalledFiles(const Pending& pending) {
     // The archive waited on disk: it must still be the one that was signed.
     auto archive = readFile(pending.archive);
     if (!verifyUpdateSignature(configuration_.publicKey, signedUpdateMessage(pending.version, archive),
                                pending.signature)) {
         throw SoftwareUpdateError("The downloaded update no longer matches its signature.");
     }
-    auto staging = stagingDirectory();
+    const auto& root = configuration_.installRoot;
+    auto installed = InstallManifest::read(root);
+    const auto& staging = configuration_.stagingDirectory;
     auto tree = staging / "tree";
     std::error_code ignored;
     std::filesystem::remove_all(tree, ignored);
@@ -184,17 +184,7 @@ void FeedSoftwareUpdater::replaceInstallTree(const Pending& pending) {
     if (!isExecutableFile(tree / "bin" / "tavrin")) {
         throw SoftwareUpdateError("The update archive holds no bin/tavrin.");
     }
-
-    const auto& root = configuration_.installRoot;
-    auto previous = staging / "previous";
-    std::filesystem::remove_all(previous, ignored);
-    std::filesystem::rename(root, previous);
-    try {
-        std::filesystem::rename(tree, root);
-    } catch (...) {
-        std::filesystem::rename(previous, root);
-        throw;
-    }
+    installed.replaceWith(InstallManifest::ofTree(tree), tree, root);
     std::filesystem::remove_all(staging, ignored);
 }
 
@@ -207,7 +197,7 @@ void FeedSoftwareUpdater::installReadyUpdateOnQuit() {
         pending = ready_;
     }
     try {
-        replaceInstallTree(*pending);
+        replaceInstalledFiles(*pending);
     } catch (const std::exception& error) {
         logger_.error("Update failed: " + std::string(error.what()));
     }

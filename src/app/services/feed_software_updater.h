@@ -22,10 +22,13 @@ namespace tavrin {
 // tree, at most the feed's length and the configured maximum) and verifies
 // its Ed25519 signature with the public key fixed at build time before the
 // update is offered as ready. Installing verifies the archive again, unpacks
-// it beside the install tree and swaps the two, then relaunches. Without a
-// key, a feed URL or a user-writable install tree (one under /usr never is),
-// no check starts. Every failure is logged and reported as an abort; the
-// install tree is then untouched. Callbacks arrive through `postToMain`.
+// it in the staging folder and replaces the files of the install prefix that
+// its InstallManifest names, and only those, then relaunches. The prefix may
+// be shared with other programs and data (~/.local); one without that list
+// is refused with a logged reason before anything is downloaded. Without a
+// key, a feed URL or a user-writable prefix (one under /usr never is), no
+// check starts. Every failure is logged and reported as an abort; the
+// installed files are then as they were. Callbacks arrive through `postToMain`.
 class FeedSoftwareUpdater : public SoftwareUpdater {
 public:
     static constexpr const char* kFeedURLKey = "updateFeedURL";
@@ -35,7 +38,8 @@ public:
         std::shared_ptr<SettingsStore> defaults;
         std::string publicKey;  // 32 raw bytes; anything else makes updates unavailable
         std::string currentVersion;
-        std::filesystem::path installRoot;  // holds bin/tavrin and share/tavrin
+        std::filesystem::path installRoot;  // the prefix: bin/tavrin, share/tavrin and maybe much else
+        std::filesystem::path stagingDirectory;  // the updater's own folder, where a download waits
         std::optional<std::filesystem::path> certificateAuthorities;  // else the system's
         std::size_t maximumFeedBytes = 64 * 1024;
         std::size_t maximumArchiveBytes = 512 * 1024 * 1024;
@@ -45,8 +49,9 @@ public:
         std::function<void(const std::filesystem::path& executable)> relaunch;
     };
 
-    // The build's key and version, the running program's install tree and a
-    // relaunch that executes the new program.
+    // The build's key and version, the running program's install prefix, a
+    // staging folder in the user's cache and a relaunch that executes the new
+    // program.
     static Configuration applicationConfiguration(std::shared_ptr<SettingsStore> defaults,
                                                   std::function<void(std::function<void()>)> postToMain);
 
@@ -68,11 +73,11 @@ private:
     };
 
     bool isAvailable() const;
-    std::filesystem::path stagingDirectory() const;
     void check();
     void install(Pending pending);
-    // Verifies the waiting archive again and swaps it in for the install tree.
-    void replaceInstallTree(const Pending& pending);
+    // Verifies the waiting archive again and puts its files in place of the
+    // installed ones.
+    void replaceInstalledFiles(const Pending& pending);
     void fail(const std::string& message);
 
     Configuration configuration_;
