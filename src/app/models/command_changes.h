@@ -15,7 +15,6 @@ struct CommandChanges {
     std::optional<std::string> workingDirectory;
     std::optional<std::string> command;
 
-    bool isEmpty() const { return !alias && !workingDirectory && !command; }
     void applyTo(SavedCommand& saved) const;
 };
 
