@@ -71,11 +71,12 @@ void AdapterSavesOneEdit(benchmark::State& state) {
     auto list = commands(static_cast<int>(state.range(0)), root);
     CommandStore(paths).save(list, 1);
     CommandStoreAdapter adapter(paths);
-    auto edited = list[list.size() / 2];
+    auto editedID = list[list.size() / 2].id;
     std::int64_t revision = 0;
     for (auto _ : state) {
-        edited.command = "npm start -- --edit " + std::to_string(++revision);
-        adapter.save({CommandEdit::placing(CommandEdit::Kind::update, edited, list)}, revision);
+        CommandChanges changes;
+        changes.command = "npm start -- --edit " + std::to_string(++revision);
+        adapter.save({CommandEdit::updating(editedID, std::move(changes))}, revision);
     }
     std::filesystem::remove_all(root);
 }

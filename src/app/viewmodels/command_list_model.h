@@ -122,9 +122,12 @@ public:
     std::int64_t revision() const { return revision_; }
 
     // Editing. add and update return false after an alert (the editor then
-    // stays open); duplicate returns none after one. deleteCommand tears the
-    // command's session and files down in the background and removes it once
-    // that succeeded.
+    // stays open); duplicate returns none after one. update takes the command
+    // as the editor started from it and writes only the fields whose texts
+    // the user changed; when another program deleted the command before the
+    // save, nothing is written back and the save raises "Command not found".
+    // deleteCommand tears the command's session and files down in the
+    // background and removes it once that succeeded.
     bool add(const std::string& workingDirectory, const std::string& command, const std::string& alias);
     bool update(const SavedCommand& edited, const std::string& workingDirectory, const std::string& command,
                 const std::string& alias);
@@ -204,11 +207,15 @@ private:
                                                   const std::string& alias);
     std::optional<std::size_t> indexOf(const Uuid& id) const;
     AsyncTask deleteTask(std::shared_ptr<CommandListModel> self, SavedCommand command);
+    // After a save: the alert for an edit whose command another program had
+    // deleted (it is still listed here, but was not in what was written).
+    void reportEditsOfDeletedCommands(const std::vector<Uuid>& updatedIDs, const Commands& written);
     void forgetCommandState(const Uuid& id);
 
-    // Persisting: every local change raises the revision and queues its edit;
-    // saves run one at a time in revision order, each writing every edit not
-    // yet saved (a failed save's edits go again, first, with the next one).
+    // Persisting: every local change raises the revision and queues its edit
+    // (only what that change touched); saves run one at a time in revision
+    // order, each applying every edit not yet saved to the list as stored
+    // then (a failed save's edits go again, first, with the next one).
     void persist(CommandEdit edit);
     AsyncTask saveQueued(std::shared_ptr<CommandListModel> self);
     // One save: every edit up to `revision` not yet saved.

@@ -7,6 +7,21 @@
 #include "core/typeable_command.h"
 
 namespace tavrin {
+namespace {
+
+AppAlert deletedCommandAlert() { return AppAlert("Command not found", "The command may have been deleted."); }
+
+// A field counts as changed when the user typed something other than what the
+// sheet started from and it means another value: a field left alone, or only
+// re-spaced, is not written.
+template <class Value>
+std::optional<Value> changedField(const std::string& typed, const std::string& startText, const Value& validated,
+                                  const Value& start) {
+    if (typed == startText || validated == start) return std::nullopt;
+    return validated;
+}
+
+}  // namespace
 
 std::optional<std::size_t> CommandListModel::indexOf(const Uuid& id) const {
     const auto& list = commands_.get();
@@ -46,7 +61,7 @@ bool CommandListModel::add(const std::string& workingDirectory, const std::strin
     SavedCommand added{Uuid::random(), std::move(definition->alias), std::move(definition->workingDirectory),
                        std::move(definition->command), Timestamp::now()};
     commands_.modify([&](Commands& list) { list.push_back(added); });
-    persist(CommandEdit::placing(CommandEdit::Kind::add, added, commands_.get()));
+    persist(CommandEdit::adding(CommandEdit::Kind::add, added, commands_.get()));
     return true;
 }
 
@@ -56,16 +71,37 @@ bool CommandListModel::update(const SavedCommand& edited, const std::string& wor
     if (!definition) return false;
     auto index = indexOf(edited.id);
     if (!index) {
-        setAlert(AppAlert("Command not found", "The command may have been deleted."));
+        setAlert(deletedCommandAlert());
         return false;
     }
+    // `edited` is what the sheet started from, which may predate another
+    // program's change: only the fields the user changed go out, so what the
+    // other program wrote into the rest survives, here and on disk.
+    CommandChanges changes;
+    changes.alias = changedField(alias, edited.alias.value_or(""), definition->alias, edited.alias);
+    changes.workingDirectory =
+        changedField(workingDirectory, edited.workingDirectory, definition->workingDirectory, edited.workingDirectory);
+    changes.command = changedField(command, edited.command, definition->command, edited.command);
     // Three separate writes, each one a change the views see; id and creation
     // time stay. A running command keeps its process.
-    commands_.modify([&](Commands& list) { list[*index].alias = definition->alias; });
-    commands_.modify([&](Commands& list) { list[*index].workingDirectory = definition->workingDirectory; });
-    commands_.modify([&](Commands& list) { list[*index].command = definition->command; });
-    persist(CommandEdit::placing(CommandEdit::Kind::update, commands_.get()[*index], commands_.get()));
+    commands_.modify([&](Commands& list) { CommandChanges{changes.alias, {}, {}}.applyTo(list[*index]); });
+    commands_.modify([&](Commands& list) { CommandChanges{{}, changes.workingDirectory, {}}.applyTo(list[*index]); });
+    commands_.modify([&](Commands& list) { CommandChanges{{}, {}, changes.command}.applyTo(list[*index]); });
+    persist(CommandEdit::updating(edited.id, std::move(changes)));
     return true;
+}
+
+void CommandListModel::reportEditsOfDeletedCommands(const std::vector<Uuid>& updatedIDs, const Commands& written) {
+    // An edit saved after another program deleted its command changed
+    // nothing; the next reload takes the command off the list. One the user
+    // deleted here is no longer listed and needs no word.
+    for (const auto& id : updatedIDs) {
+        bool stored = std::any_of(written.begin(), written.end(), [&](const SavedCommand& c) { return c.id == id; });
+        if (!stored && indexOf(id)) {
+            setAlert(deletedCommandAlert());
+            return;
+        }
+    }
 }
 
 std::optional<SavedCommand> CommandListModel::duplicate(const SavedCommand& command) {
@@ -77,7 +113,7 @@ std::optional<SavedCommand> CommandListModel::duplicate(const SavedCommand& comm
     // The values as passed in, not re-read from the list, and not validated.
     SavedCommand copy{Uuid::random(), command.alias, command.workingDirectory, command.command, Timestamp::now()};
     commands_.modify([&](Commands& list) { list.insert(list.begin() + static_cast<std::ptrdiff_t>(*index + 1), copy); });
-    persist(CommandEdit::placing(CommandEdit::Kind::duplicate, copy, commands_.get()));
+    persist(CommandEdit::adding(CommandEdit::Kind::duplicate, copy, commands_.get()));
     return copy;
 }
 
@@ -125,8 +161,9 @@ void CommandListModel::moveCommands(const std::vector<std::string>& idStrings, s
     moved.insert(moved.begin() + target, std::move(command));
     if (moved == commands_.get()) return;
     commands_.set(std::move(moved));
-    persist(CommandEdit::placing(CommandEdit::Kind::move, commands_.get()[static_cast<std::size_t>(target)],
-                                 commands_.get()));
+    // The order only: the model's copy of the command may be older than the
+    // one on disk.
+    persist(CommandEdit::moving(*id, commands_.get()));
 }
 
 void CommandListModel::moveCommands(const std::vector<std::string>& idStrings, const Uuid& target) {

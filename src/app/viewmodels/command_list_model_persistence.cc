@@ -22,23 +22,29 @@ AsyncTask CommandListModel::saveQueued([[maybe_unused]] std::shared_ptr<CommandL
 
 Task<void> CommandListModel::saveThrough(std::int64_t revision) {
     std::vector<CommandEdit> edits;
+    std::vector<Uuid> updatedIDs;
     for (const auto& pending : pendingEdits_) {
-        if (pending.revision <= revision) edits.push_back(pending.edit);
+        if (pending.revision > revision) continue;
+        edits.push_back(pending.edit);
+        if (pending.edit.kind == CommandEdit::Kind::update) updatedIDs.push_back(pending.edit.commandID);
     }
     if (edits.empty()) co_return;
     bool saved = false;
+    Commands written;
     try {
         auto saving = inBackground(runtime_, [store = services_.store, edits = std::move(edits), revision] {
-            store->save(edits, revision);
+            return store->save(edits, revision);
         });
-        co_await saving;
+        written = co_await saving;
         saved = true;
     } catch (...) {
         // Nothing is rolled back: the change stays on screen and its edit
         // goes again with the next save.
         presentCurrentError("Couldn’t save commands");
     }
-    if (saved) std::erase_if(pendingEdits_, [&](const PendingEdit& pending) { return pending.revision <= revision; });
+    if (!saved) co_return;
+    std::erase_if(pendingEdits_, [&](const PendingEdit& pending) { return pending.revision <= revision; });
+    reportEditsOfDeletedCommands(updatedIDs, written);
 }
 
 CommandListModel::Commands CommandListModel::withPendingEdits(Commands loaded) const {

@@ -81,6 +81,39 @@ TEST_F(CommandListEditingTest, UpdateOverwritesThreeFieldsEachSeenAndSavesEvenWh
     EXPECT_EQ(disk[1].command, "serve");
 }
 
+TEST_F(CommandListEditingTest, AnUpdateWritesOnlyFieldsWhoseTextsChangedInMeaning) {
+    std::filesystem::create_directories(dir / "other");
+    start({"A"});
+    auto opened = model->commands().get()[0];
+    // Another program changes every field while the sheet is open.
+    auto elsewhere = opened;
+    elsewhere.alias = "elsewhere";
+    elsewhere.workingDirectory = (dir / "other").string();
+    elsewhere.command = "run elsewhere";
+    CommandStore(paths).save({elsewhere}, 1);
+
+    struct Case {
+        std::string folder, command, alias;
+        SavedCommand expected;
+    };
+    auto with = [&](auto change) {
+        auto expected = elsewhere;
+        change(expected);
+        return expected;
+    };
+    for (const auto& [folderText, commandText, aliasText, expected] : std::vector<Case>{
+             // Re-spaced or re-typed to the same value: nothing of the sheet is written.
+             {opened.workingDirectory + "/", " " + opened.command + "\n", *opened.alias + " ", elsewhere},
+             {opened.workingDirectory, opened.command, "B", with([](SavedCommand& c) { c.alias = "B"; })},
+             {opened.workingDirectory, "make", *opened.alias, with([](SavedCommand& c) { c.alias = "B", c.command = "make"; })},
+         }) {
+        ASSERT_TRUE(model->update(opened, folderText, commandText, aliasText));
+        idle();
+        EXPECT_EQ(realDisk(), std::vector<SavedCommand>{expected}) << commandText;
+    }
+    EXPECT_EQ(model->revision(), 3);
+}
+
 TEST_F(CommandListEditingTest, GoneCommandsAreReportedAsNotFound) {
     start({"A"});
     auto gone = command("Z");

@@ -1,10 +1,13 @@
-// The model and several server processes changing one command list at once,
-// on a real GLib main loop with the real store and tmux client.
+// The model and server processes changing one command list at once: many
+// writers on a real GLib main loop with the real store and tmux client, and
+// the model's edits beside an agent's, where each side's change of its own
+// fields survives.
 #include <gtest/gtest.h>
 
 #include <glibmm/main.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +129,175 @@ TEST(CommandListModelSharedState, ChangesOfServersAndOfTheModelAllReachTheDisk) 
         if (c.command.rfind("echo model ", 0) == 0) added.push_back(c.command);
     }
     for (int j = 0; j < kModelAdds; ++j) EXPECT_EQ(added[j], "echo model " + std::to_string(j));
+}
+
+class CommandListAgentEditsTest : public CommandListModelTest {
+protected:
+    ServerSession agent{builtServerExecutable(), ChildProcess::Options{{}, serverEnvironment(dir), false}};
+
+    CommandListAgentEditsTest() { std::filesystem::create_directories(otherFolder()); }
+
+    std::filesystem::path otherFolder() const { return dir / "other 'dir'"; }
+
+    void start(std::initializer_list<const char*> names) {
+        CommandStore(paths).save(commands(names), 1);
+        makeModelOverRealStore();
+    }
+    // An acknowledged tool call of the agent.
+    void agentCalls(const std::string& tool, const Json& arguments) {
+        Json response = agent.request("tools/call", Json{{"name", tool}, {"arguments", arguments}});
+        ASSERT_EQ(response["result"]["isError"], false) << tool << ": " << response.dump();
+    }
+    // One monitoring pass, which shows the stored list.
+    void reload() {
+        probe().pass(false);
+        idle();
+    }
+    SavedCommand listed(const std::string& alias) const {
+        for (const auto& c : model->commands().get()) {
+            if (c.alias == alias) return c;
+        }
+        ADD_FAILURE() << alias << " is not listed";
+        return command(alias);
+    }
+    std::optional<SavedCommand> stored(const Uuid& id) const {
+        for (const auto& c : realDisk()) {
+            if (c.id == id) return c;
+        }
+        return std::nullopt;
+    }
+    // The sheet's three texts as it shows `command`.
+    struct Sheet {
+        std::string folder, line, alias;
+    };
+    static Sheet sheetOf(const SavedCommand& c) { return {c.workingDirectory, c.command, c.alias.value_or("")}; }
+    bool save(const SavedCommand& openedWith, const Sheet& sheet) {
+        return model->update(openedWith, sheet.folder, sheet.line, sheet.alias);
+    }
+};
+
+TEST_F(CommandListAgentEditsTest, AnAgentsEditOfOneFieldAndTheUsersEditOfAnotherBothStay) {
+    struct Case {
+        const char* name;
+        Json agentChange;
+        std::function<void(Sheet&)> userChange;
+        bool reloadBeforeSaving;  // the model already shows the agent's edit; the sheet does not
+        std::function<void(SavedCommand&)> expected;
+    };
+    std::vector<Case> cases{
+        {"A", {{"command", "edited by agent"}}, [](Sheet& s) { s.alias = "renamed"; }, false,
+         [](SavedCommand& c) { c.command = "edited by agent", c.alias = "renamed"; }},
+        {"B", {{"command", "edited by agent"}}, [](Sheet& s) { s.alias = "renamed"; }, true,
+         [](SavedCommand& c) { c.command = "edited by agent", c.alias = "renamed"; }},
+        {"C", {{"alias", "by agent"}}, [&](Sheet& s) { s.folder = otherFolder().string(); }, false,
+         [&](SavedCommand& c) { c.alias = "by agent", c.workingDirectory = otherFolder().string(); }},
+        {"D", {{"workingDirectory", otherFolder().string()}}, [](Sheet& s) { s.line = "make serve"; }, true,
+         [&](SavedCommand& c) { c.workingDirectory = otherFolder().string(), c.command = "make serve"; }},
+        // The user cleared the alias: that is a change of its own.
+        {"E", {{"command", "edited by agent"}}, [](Sheet& s) { s.alias = " "; }, false,
+         [](SavedCommand& c) { c.command = "edited by agent", c.alias.reset(); }},
+        // Both changed the command: the user's save comes last and wins.
+        {"F", {{"command", "edited by agent"}, {"alias", "by agent"}}, [](Sheet& s) { s.line = "by user"; }, false,
+         [](SavedCommand& c) { c.command = "by user", c.alias = "by agent"; }},
+    };
+    start({"A", "B", "C", "D", "E", "F"});
+    std::int64_t revision = 0;
+    for (const auto& [name, agentChange, userChange, reloadBeforeSaving, expectedChange] : cases) {
+        SCOPED_TRACE(name);
+        auto opened = listed(name);  // the sheet opens on the command as listed now
+        auto arguments = agentChange;
+        arguments["id"] = opened.id.string();
+        agentCalls("edit_command", arguments);
+        if (reloadBeforeSaving) reload();
+        auto sheet = sheetOf(opened);
+        userChange(sheet);
+        ASSERT_TRUE(save(opened, sheet));
+        EXPECT_EQ(model->revision(), ++revision);
+        idle();
+        auto expected = opened;
+        expectedChange(expected);
+        EXPECT_EQ(stored(opened.id), expected);
+        reload();
+        const auto& list = model->commands().get();
+        auto shownNow = std::find_if(list.begin(), list.end(), [&](const SavedCommand& c) { return c.id == opened.id; });
+        ASSERT_NE(shownNow, list.end());
+        EXPECT_EQ(*shownNow, expected);
+    }
+    EXPECT_EQ(aliases(realDisk()), "renamedrenamedby agentD?by agent");
+    EXPECT_EQ(realDisk(), model->commands().get());
+    EXPECT_FALSE(model->alert().get());
+}
+
+TEST_F(CommandListAgentEditsTest, ASheetSavedAfterTheAgentDeletedItsCommandBringsNothingBack) {
+    using Texts = std::pair<std::string, std::string>;
+    const Texts notFound{"Command not found", "The command may have been deleted."};
+    start({"A", "B", "C"});
+
+    // Not reloaded yet: the sheet closes, the save finds nothing to change
+    // and says so; the next reload takes the command off the list.
+    auto a = listed("A");
+    agentCalls("delete_command", {{"id", a.id.string()}});
+    auto sheet = sheetOf(a);
+    sheet.alias = "renamed";
+    EXPECT_TRUE(save(a, sheet));
+    EXPECT_FALSE(model->alert().get());
+    idle();
+    EXPECT_EQ(alertTexts(), notFound);
+    EXPECT_EQ(stored(a.id), std::nullopt);
+    EXPECT_EQ(aliases(realDisk()), "BC");
+    model->setAlert(std::nullopt);
+    reload();
+    EXPECT_EQ(shown(), "BC");
+    EXPECT_FALSE(model->alert().get());
+
+    // Reloaded first: the sheet stays open with the alert, nothing is saved.
+    auto b = listed("B");
+    agentCalls("delete_command", {{"id", b.id.string()}});
+    reload();
+    EXPECT_FALSE(save(b, sheetOf(b)));
+    EXPECT_EQ(alertTexts(), notFound);
+    idle();
+    EXPECT_EQ(aliases(realDisk()), "C");
+    EXPECT_EQ(model->revision(), 1);
+
+    // A duplicate is the user's own add: the copy is stored.
+    auto c = listed("C");
+    agentCalls("delete_command", {{"id", c.id.string()}});
+    model->setAlert(std::nullopt);
+    auto copy = model->duplicate(c);
+    ASSERT_TRUE(copy);
+    idle();
+    EXPECT_FALSE(model->alert().get());
+    EXPECT_EQ(realDisk(), std::vector<SavedCommand>{*copy});
+}
+
+TEST_F(CommandListAgentEditsTest, AMoveCarriesOnlyTheOrderAndNeverBringsBackADeletedCommand) {
+    start({"A", "B", "C", "D"});
+    auto c = listed("C");
+    agentCalls("edit_command", {{"id", c.id.string()}, {"command", "edited by agent"}, {"alias", "agent's"}});
+
+    // A drop at an index and a drop onto a row, both from the list the model
+    // read before the agent's edit.
+    model->moveCommands(std::vector<std::string>{c.id.string()}, 0);
+    idle();
+    auto disk = realDisk();
+    EXPECT_EQ(aliases(disk), "agent'sABD");
+    EXPECT_EQ(disk[0].command, "edited by agent");
+    model->moveCommands(std::vector<std::string>{c.id.string()}, listed("B").id);
+    idle();
+    EXPECT_EQ(aliases(realDisk()), "ABagent'sD");
+    EXPECT_EQ(stored(c.id)->command, "edited by agent");
+
+    // A drag of a command the agent deleted meanwhile moves nothing on disk.
+    auto d = listed("D");
+    agentCalls("delete_command", {{"id", d.id.string()}});
+    model->moveCommands(std::vector<std::string>{d.id.string()}, 0);
+    EXPECT_EQ(shown(), "DABC");
+    idle();
+    EXPECT_EQ(aliases(realDisk()), "ABagent's");
+    EXPECT_FALSE(model->alert().get());
+    reload();
+    EXPECT_EQ(shown(), "ABagent's");
 }
 
 }  // namespace
