@@ -7,6 +7,7 @@
 #include "app/models/favicon_image.h"
 #include "support/app/sample_images.h"
 #include "support/fresh_process.h"
+#include "support/memory_figures.h"
 
 namespace tavrin {
 namespace {
@@ -86,7 +87,9 @@ TEST(FaviconImageTest, ASmallFileOfAHugeImageNeverTakesTheImagesMemory) {
         }
     }
     // 10000x10000 pixels are 300 MB at least; a 256x256 image is 256 KB.
-    EXPECT_LT(peakResidentKilobytes() - before, 32 * 1024);
+    if (testing::kResidentMemoryIsMeasurable) {
+        EXPECT_LT(peakResidentKilobytes() - before, 32 * 1024);
+    }
 }
 
 }  // namespace

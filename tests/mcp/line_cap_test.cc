@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mcp/mcp_process.h"
+#include "support/memory_figures.h"
 
 namespace tavrin {
 namespace {
@@ -50,7 +51,9 @@ TEST(MCPLineCap, AHundredMegabyteLineIsAnsweredWithoutBeingHeld) {
 
     long peak = peakResidentKilobytes(server.process().pid());
     ASSERT_GT(peak, 0);
-    EXPECT_LT(peak, 64 * 1024) << "peak resident memory " << peak << " kB";
+    if (testing::kResidentMemoryIsMeasurable) {
+        EXPECT_LT(peak, 64 * 1024) << "peak resident memory " << peak << " kB";
+    }
 }
 
 TEST(MCPLineCap, LinesUpToSixteenMebibytesAreServed) {

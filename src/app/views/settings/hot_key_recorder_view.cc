@@ -12,19 +12,20 @@ HotKeyRecorderView::HotKeyRecorderView(std::shared_ptr<ApplicationEventMonitor> 
 
     keys_ = Gtk::EventControllerKey::create();
     keys_->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
-    keys_->signal_key_pressed().connect(
+    connections_.emplace_back(keys_->signal_key_pressed().connect(
         [this](guint, guint keyCode, Gdk::ModifierType state) { return has_focus() && handleKeyPressed(keyCode, state); },
-        false);
-    keys_->signal_key_released().connect([this](guint, guint keyCode, Gdk::ModifierType) { keysDown_.erase(keyCode); });
+        false));
+    connections_.emplace_back(keys_->signal_key_released().connect(
+        [this](guint, guint keyCode, Gdk::ModifierType) { keysDown_.erase(keyCode); }));
 
     auto focus = Gtk::EventControllerFocus::create();
-    focus->signal_leave().connect([this] {
+    connections_.emplace_back(focus->signal_leave().connect([this] {
         if (window_) recorder_.handleFocusLost();
-    });
+    }));
     add_controller(focus);
 
-    signal_map().connect([this] { attachToWindow(); });
-    signal_unmap().connect([this] { detachFromWindow(); });
+    connections_.emplace_back(signal_map().connect([this] { attachToWindow(); }));
+    connections_.emplace_back(signal_unmap().connect([this] { detachFromWindow(); }));
 }
 
 HotKeyRecorderView::~HotKeyRecorderView() {

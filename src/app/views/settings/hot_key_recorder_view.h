@@ -3,11 +3,13 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include <gtkmm.h>
 
 #include "app/shell/application_event_monitor.h"
 #include "app/viewmodels/hot_key_recorder.h"
+#include "app/views/common/scoped_connection.h"
 
 namespace tavrin {
 
@@ -45,6 +47,9 @@ private:
     Gtk::Window* window_ = nullptr;
     sigc::connection windowActive_;
     sigc::connection pendingFocus_;  // ends with the view
+    // GTK unmaps the widget and moves the focus off it while its base class is
+    // destroyed, after this class's members are gone: those signals must not arrive.
+    std::vector<ScopedConnection> connections_;
 };
 
 }  // namespace tavrin
