@@ -9,6 +9,7 @@
 #include "app/viewmodels/command_list_model_fixture.h"
 #include "core/command_runtime_process_runner.h"
 #include "core/command_store.h"
+#include "support/app/real_command_list_model.h"
 #include "support/bounded_fifo_call.h"
 #include "support/isolated_tmux.h"
 
@@ -45,9 +46,7 @@ TEST(CommandListModelHostileHead, AFifoOrDeviceHeadAboveAFolderHoldsUpNoPass) {
     TmuxClient(std::nullopt, paths, fs::path("/bin/zsh"), CommandListModel::kOpenFileLimit).start(underFifo);
 
     auto runtime = std::make_shared<ManualMainLoopRuntime>();
-    auto settings = std::make_shared<SettingsStore>(SettingsStore::kApplicationDomain, world.root() / "settings.json");
-    auto model = CommandListModel::createForApplication(paths, std::make_shared<RecentCommandStore>(settings), runtime,
-                                                        std::make_shared<FakeClipboard>());
+    auto model = makeRealCommandListModel(paths, runtime, world.root() / "settings.json", std::make_shared<FakeClipboard>());
     Cancellation cancellation;
     model->monitor(cancellation, [] {});
     EXPECT_TRUE(runtime->runUntilIdle());
