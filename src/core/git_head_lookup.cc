@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "core/file_error.h"
-#include "core/file_system.h"
+#include "core/outside_file.h"
 #include "core/text.h"
 
 namespace tavrin {
@@ -123,15 +122,11 @@ std::optional<fs::path> GitRepositoryLocator::gitDirectoryAtDotGit(const fs::pat
     const fs::file_status status = fs::status(dotGit, error);
     if (error || !fs::exists(status)) return std::nullopt;
     if (fs::is_directory(status)) return dotGit;
-    // A FIFO or device would block the read or never end: count it as unreadable.
-    if (!fs::is_regular_file(status)) return std::nullopt;
-
-    std::string bytes;
-    try {
-        bytes = readFile(dotGit);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
+    // git reads a linked ".git" file too; anything but a small regular file
+    // (a FIFO, a device, a huge file) counts as unreadable.
+    auto read = readSmallOutsideFile(dotGit, OutsideFileLink::follow);
+    if (!read) return std::nullopt;
+    const std::string& bytes = *read;
     if (decodeUtf8Lenient(bytes) != bytes) return std::nullopt;  // not valid UTF-8
 
     constexpr std::string_view kGitDir = "gitdir:";

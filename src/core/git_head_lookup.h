@@ -33,7 +33,8 @@ private:
 
 // Finds the git directory that governs a folder by looking for ".git" in it and
 // each of its parents, following the "gitdir:" files of linked worktrees and
-// submodules. Reads only; every failure is absent.
+// submodules. Reads only; every failure is absent. A ".git" file is read only
+// as a small regular file (readSmallOutsideFile), never a FIFO or device.
 class GitRepositoryLocator {
 public:
     std::optional<std::filesystem::path> gitDirectory(std::string_view directory) const;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "app/services/git_branch_cache.h"
+#include "support/bounded_fifo_call.h"
 
 namespace tavrin {
 namespace {
@@ -109,6 +110,35 @@ TEST_F(GitBranchCacheTest, UnreadableOrGarbageHeadsGiveNoBranch) {
     writeTextFile(head, "ref: refs/heads/back\n");
     EXPECT_EQ(ask({key}, now + 2), (Branches{{key, "back"}}));
     EXPECT_TRUE(ask({(dir / "missing").string()}, now + 3).empty());
+}
+
+TEST_F(GitBranchCacheTest, HostileHeadsInAParentFolderGiveNoBranchWithoutBlocking) {
+    namespace fs = std::filesystem;
+    auto good = repository("good").string();
+    writeTextFile(dir / "elsewhere HEAD", "ref: refs/heads/main\n");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& head)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& head) { ASSERT_EQ(::mkfifo(head.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [](const fs::path& head) { fs::create_symlink("/dev/zero", head); }},
+        {"a file past 64 KiB", [](const fs::path& head) {
+             writeTextFile(head, "ref: refs/heads/main" + std::string(64 * 1024, ' ') + "\n");
+         }},
+        {"a link to a sound HEAD", [&](const fs::path& head) { fs::create_symlink(dir / "elsewhere HEAD", head); }},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        auto repo = repository("hostile " + std::to_string(++number), false);
+        auto head = repo / ".git" / "HEAD";
+        fs::remove(head);
+        c.make(head);
+        auto nested = repo / "src" / "deep";
+        fs::create_directories(nested);
+        auto answer = testing::callBoundedOverFifos([&] { return ask({nested.string(), good}, now + number); }, {head});
+        EXPECT_EQ(answer, (Branches{{good, "main"}})) << c.name;
+    }
 }
 
 }  // namespace

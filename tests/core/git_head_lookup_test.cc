@@ -202,6 +202,22 @@ TEST_F(GitRepositoryLocatorTest, UnusableGitFilesArePassedOver) {
     fs::create_symlink(dir_ / "nowhere", dangling / ".git");
     EXPECT_EQ(gitDirectory(dangling), top_ / ".git");
 
+    // Nor is a link to a device read, or a pointer file past 64 KiB.
+    fs::path zero = top_ / "zero";
+    fs::create_directories(zero);
+    fs::create_symlink("/dev/zero", zero / ".git");
+    EXPECT_EQ(gitDirectory(zero), top_ / ".git");
+    fs::path huge = top_ / "huge";
+    fs::create_directories(huge);
+    writeTextFile(huge / ".git", "gitdir: " + (dir_ / "elsewhere").string() + "\n" + std::string(64 * 1024, '\n'));
+    EXPECT_EQ(gitDirectory(huge), top_ / ".git");
+    // A link to a pointer file is followed, as git does.
+    fs::path pointed = top_ / "pointed";
+    fs::create_directories(pointed);
+    writeTextFile(dir_ / "pointer", "gitdir: " + (dir_ / "elsewhere").string() + "\n");
+    fs::create_symlink(dir_ / "pointer", pointed / ".git");
+    EXPECT_EQ(gitDirectory(pointed), dir_ / "elsewhere");
+
     // A link to a folder counts as a folder.
     fs::path linked = top_ / "linked";
     fs::create_directories(linked);

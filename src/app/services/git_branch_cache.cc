@@ -4,8 +4,7 @@
 #include <set>
 #include <sys/stat.h>
 
-#include "core/file_error.h"
-#include "core/file_system.h"
+#include "core/outside_file.h"
 #include "core/text.h"
 
 namespace tavrin {
@@ -24,11 +23,8 @@ std::optional<std::chrono::nanoseconds> GitBranchCache::Files::modificationTime(
 }
 
 std::optional<std::string> GitBranchCache::Files::contents(const std::filesystem::path& file) const {
-    try {
-        return readFile(file);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
+    // git writes HEAD as a regular file; a link there is not git's own.
+    return readSmallOutsideFile(file, OutsideFileLink::refuse);
 }
 
 GitBranchCache::GitBranchCache(GitRepositoryLocator locator, std::shared_ptr<const Files> files, double relocateInterval)

@@ -255,6 +255,10 @@ private:
     Task<void> restoreDetectedPorts(bool reportErrors);
     Task<void> refreshDetectedPorts();
     Task<void> refreshFavicons();
+    // Branches come from files in folders the app does not own, which may
+    // hang (a HEAD on a stalled mount): the pass starts the lookup and goes
+    // on, and a lookup still under way is not joined by another.
+    void startGitBranchRefresh();
     Task<void> refreshGitBranches();
     void applyFaviconData(const std::string& data, const Uuid& commandID);
     // Whether the command's window is still the one a refresher began with
@@ -306,6 +310,7 @@ private:
     std::map<Uuid, std::string> faviconDataByCommandID_;  // the bytes behind each shown image
     TerminalScrollBuffer scrollBuffer_;
     bool scrollTaskRunning_ = false;
+    bool gitBranchRefreshRunning_ = false;
 };
 
 template <class Result>

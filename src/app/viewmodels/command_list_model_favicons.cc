@@ -66,6 +66,12 @@ void CommandListModel::applyFaviconData(const std::string& data, const Uuid& com
     faviconImagesByCommandID_.modify([&](auto& map) { map.insert_or_assign(commandID, *image); });
 }
 
+void CommandListModel::startGitBranchRefresh() {
+    if (gitBranchRefreshRunning_) return;
+    gitBranchRefreshRunning_ = true;
+    startDetached(refreshGitBranches(), [self = self()] { self->gitBranchRefreshRunning_ = false; });
+}
+
 Task<void> CommandListModel::refreshGitBranches() {
     // The folders exactly as stored: "dir" and "dir/" are different keys.
     std::vector<std::string> directories;

@@ -36,8 +36,7 @@ Task<void> CommandListModel::monitoringPass(bool first) {
     co_await detecting;
     auto favicons = refreshFavicons();
     co_await favicons;
-    auto branches = refreshGitBranches();
-    co_await branches;
+    startGitBranchRefresh();
 }
 
 Task<void> CommandListModel::refreshCommandsFromStore(bool reportErrors) {

@@ -45,6 +45,9 @@ void ManualMainLoopRuntime::workerLoop() {
         backgroundQueue_.pop_front();
         lock.unlock();
         work();
+        // What the work held may be the last owner of an object whose
+        // destructor calls this runtime: let it go before taking the lock.
+        work = nullptr;
         lock.lock();
         --runningBackgroundWork_;
         changed_.notify_all();

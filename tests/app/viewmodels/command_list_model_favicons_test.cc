@@ -120,6 +120,40 @@ TEST_F(CommandListModelFaviconsTest, BranchesMatchEachCommandsFolderExactlyAsWri
     EXPECT_EQ(model->gitBranchesByCommandID().get(), (std::map<Uuid, std::string>{{list[2].id, "feature"}}));
 }
 
+TEST_F(CommandListModelFaviconsTest, AHungBranchLookupHoldsUpNoPassAndIsNotAskedAgainMeanwhile) {
+    auto c = command("web");
+    storage->disk = {c};
+    makeModel();
+    tmux->setRunning({c.id});
+    branches->branchesByFolder = {{c.workingDirectory, "main"}};
+    branches->gate.hold();
+    model->monitor(cancellation, [] {});
+    // The first pass ends (its loop sleeps) with its lookup still hanging.
+    ASSERT_TRUE(pumpUntil([&] { return branches->calls == 1 && runtime->pendingTimerCount() == 1; }));
+    EXPECT_EQ(model->runtimeState(c), app::CommandRuntimeState::running);
+
+    // Stopped outside the app: the next pass shows it, and the passes go on,
+    // one a second, none asking again while the lookup hangs.
+    tmux->setRunning({});
+    for (std::size_t pass = 1; pass <= 3; ++pass) {
+        auto listings = tmux->count("runningCommandIDs");
+        runtime->advanceWithoutWaiting(1s);
+        ASSERT_TRUE(pumpUntil([&] {
+            return tmux->count("runningCommandIDs") == listings + 1 && runtime->pendingTimerCount() == 1;
+        })) << "pass " << pass;
+        EXPECT_EQ(model->runtimeState(c), app::CommandRuntimeState::idle);
+    }
+    EXPECT_EQ(branches->calls.load(), 1);
+    EXPECT_TRUE(model->gitBranchesByCommandID().get().empty());
+
+    // The answer lands when it comes; the pass after asks afresh.
+    branches->gate.release();
+    ASSERT_TRUE(pumpUntil([&] { return !model->gitBranchesByCommandID().get().empty(); }));
+    EXPECT_EQ(model->gitBranchesByCommandID().get(), (std::map<Uuid, std::string>{{c.id, "main"}}));
+    nextPass();
+    EXPECT_EQ(branches->calls.load(), 2);
+}
+
 TEST_F(CommandListModelFaviconsTest, DeletingACommandDropsItsIconAndBranchAtOnce) {
     auto c = command("web");
     storage->disk = {c};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -327,13 +328,16 @@ private:
     std::mutex mutex_;
 };
 
-// Folder text to branch, as the test sets it.
+// Folder text to branch, as the test sets it; `gate` holds a lookup as a
+// stalled file system would.
 class FakeGitBranchLookup : public GitBranchLookup {
 public:
     std::map<std::string, std::string> branchesByFolder;
-    int calls = 0;
+    std::atomic<int> calls{0};
+    Gate gate;
     std::map<std::string, std::string> branches(const std::vector<std::string>& directories, Timestamp) override {
         ++calls;
+        gate.pass();
         std::map<std::string, std::string> answer;
         for (const auto& directory : directories) {
             if (auto found = branchesByFolder.find(directory); found != branchesByFolder.end()) answer.insert(*found);
@@ -399,6 +403,7 @@ protected:
         storage->saveGate.release();
         storage->loadGate.release();
         for (auto& [name, gate] : tmux->gates) gate.release();
+        branches->gate.release();
         if (runtime) runtime->runUntilIdle();
     }
 

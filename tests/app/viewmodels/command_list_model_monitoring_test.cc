@@ -142,7 +142,7 @@ TEST_F(CommandListModelMonitoringTest, CancelledMidPassThePassFinishesAndNoOther
     cancellation.cancel();
     tmux->gates["existingSessionCommandIDs"].release();
     idle();
-    EXPECT_EQ(branches->calls, 1);  // the pass's last step ran
+    EXPECT_EQ(branches->calls.load(), 1);  // the pass's last step ran
     EXPECT_TRUE(ended);
     ASSERT_TRUE(runtime->advance(5s));
     EXPECT_EQ(tmux->count("runningCommandIDs"), 1u);
