@@ -27,8 +27,8 @@ bool sameRegularFile(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-std::optional<std::string> readSmallOutsideFile(const std::filesystem::path& file, OutsideFileLink link,
-                                                std::size_t limit) {
+std::optional<OutsideFileContents> readOutsideFile(const std::filesystem::path& file, OutsideFileLink link,
+                                                   std::size_t limit) {
     // O_PATH opens nothing: a FIFO's writer is not woken, a device's driver
     // not called. With O_NOFOLLOW it names the link itself, refused below.
     const int linkFlag = link == OutsideFileLink::refuse ? O_NOFOLLOW : 0;
@@ -57,10 +57,22 @@ std::optional<std::string> readSmallOutsideFile(const std::filesystem::path& fil
             if (errno == EINTR) continue;
             return std::nullopt;
         }
-        if (n == 0) return bytes;
+        if (n == 0) {
+            const auto& changed = reading.st_mtim;
+            return OutsideFileContents{std::move(bytes),
+                                       Timestamp::fromUnixSeconds(static_cast<double>(changed.tv_sec) +
+                                                                  static_cast<double>(changed.tv_nsec) / 1e9)};
+        }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return std::nullopt;
+}
+
+std::optional<std::string> readSmallOutsideFile(const std::filesystem::path& file, OutsideFileLink link,
+                                                std::size_t limit) {
+    auto contents = readOutsideFile(file, link, limit);
+    if (!contents) return std::nullopt;
+    return std::move(contents->bytes);
 }
 
 }  // namespace tavrin

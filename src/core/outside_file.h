@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/timestamp.h"
+
 namespace tavrin {
 
 // Whether a link as the last part of the path is read through.
@@ -20,6 +22,15 @@ inline constexpr std::size_t kSmallOutsideFileLimit = 64 * 1024;
 // read stops past `limit`. Links among the parent folders are followed.
 // Nothing for anything else: missing, unreadable, a FIFO, a device, a folder,
 // a refused link, or more than `limit` bytes.
+struct OutsideFileContents {
+    std::string bytes;
+    Timestamp modifiedAt;  // of the file that was read
+};
+
+// The same read, with the time the file read was last changed.
+std::optional<OutsideFileContents> readOutsideFile(const std::filesystem::path& file, OutsideFileLink link,
+                                                   std::size_t limit);
+
 std::optional<std::string> readSmallOutsideFile(const std::filesystem::path& file, OutsideFileLink link,
                                                 std::size_t limit = kSmallOutsideFileLimit);
 

@@ -3,9 +3,9 @@
 #include "app/utilities/favicon_html_parser.h"
 #include "app/utilities/image_data.h"
 #include "app/utilities/web_url.h"
-#include "core/bounded_file_read.h"
 #include "core/file_error.h"
 #include "core/file_system.h"
+#include "core/outside_file.h"
 #include "core/text.h"
 
 namespace tavrin {
@@ -121,7 +121,7 @@ const FaviconCache::Entry* FaviconCache::entry(const Uuid& commandID) {
     if (auto it = entries_.find(commandID); it != entries_.end()) return &it->second;
     // Anyone who can write the folder could leave a FIFO, a device link or a
     // huge file in an icon's place.
-    auto stored = readBoundedRegularFile(paths_.faviconFile(commandID), kMaximumIconBytes);
+    auto stored = readOutsideFile(paths_.faviconFile(commandID), OutsideFileLink::refuse, kMaximumIconBytes);
     if (!stored || !ImageData::decodes(stored->bytes)) return nullptr;
     return &entries_.insert_or_assign(commandID, Entry{std::move(stored->bytes), stored->modifiedAt}).first->second;
 }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/services/software_update_error.h"
-#include "core/bounded_file_read.h"
 #include "core/executable_file.h"
 #include "core/file_error.h"
 #include "core/file_system.h"
+#include "core/outside_file.h"
 #include "core/uuid.h"
 
 namespace tavrin {
@@ -47,7 +47,7 @@ fs::path keepPrevious(const fs::path& file) {
 }  // namespace
 
 InstallManifest InstallManifest::read(const fs::path& prefix) {
-    auto stored = readBoundedRegularFile(prefix / kPath, kMaximumManifestBytes);
+    auto stored = readOutsideFile(prefix / kPath, OutsideFileLink::refuse, kMaximumManifestBytes);
     if (!stored) {
         throw SoftwareUpdateError("Tavrin does not update itself in " + prefix.string() +
                                   ": there is no list of the files it installed there (" + kPath +
