@@ -185,7 +185,9 @@ TEST_F(CommandRuntimeTest, RestartOfABusyCommandStopsItAndRunsItAgain) {
 }
 
 TEST_F(CommandRuntimeTest, AJobThatIgnoresSigtermMakesStopAndRestartFail) {
-    auto c = command("sh -c \"trap '' TERM; : > trapped; sleep 30\"");
+    // Outlives both waits for it to stop however slow the machine; the
+    // server's end takes it down with a hang-up.
+    auto c = command("sh -c \"trap '' TERM; : > trapped; sleep 600\"");
     ASSERT_EQ(runtime.run(c), kRunning);
     // Signalled before the trap is set, the job would simply end.
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(world.workingDirectory() / "trapped"); }));
